@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/loop/Time.h"
+
+namespace platform {
+
+class Loop;
+
+using ChannelId = int;  // 0 means no channel
+
+// Named sounds from assets/sounds (<name>.ogg or <name>.wav). A channel reports its completion
+// through the loop; errors are swallowed (a sound that cannot play gives channel 0).
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // loops: how many times to play it in all (0 or 1: once).
+  virtual ChannelId play(const std::string& name, int loops, double volume, double pan,
+                         std::function<void()> onComplete) = 0;
+  virtual void stop(ChannelId channel) = 0;
+  virtual void setTransform(ChannelId channel, double volume, double pan) = 0;
+  virtual void stopAll() = 0;
+  virtual bool isPlaying(ChannelId channel) const = 0;
+  // Length of one play of the sound; 0 if unknown.
+  virtual Duration length(const std::string& name) = 0;
+  // The "ambient" mode: mixes with other apps' sound and follows the device's silent switch.
+  virtual void setAmbientMode(bool ambient) = 0;
+};
+
+// Plays through SDL2_mixer; completions come back on the loop.
+std::unique_ptr<Audio> makeMixerAudio(Loop& loop);
+// Plays nothing but keeps time: a channel completes after the sound's length on the loop's
+// clock, so tests see sound completions in virtual time.
+std::unique_ptr<Audio> makeSilentAudio(Loop& loop);
+
+}  // namespace platform

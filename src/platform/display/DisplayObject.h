@@ -1,0 +1,111 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/Geometry.h"
+
+namespace platform {
+
+class Container;
+class Stage;
+class Canvas;
+
+// Anything on the display tree. Position, scale, rotation (degrees), alpha, visibility and a
+// multiplying colour tint; width and height are the scaled size of what it shows, and setting
+// them sets the scale, as the game's layout code expects.
+class DisplayObject {
+ public:
+  DisplayObject();
+  virtual ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+
+  double x() const { return x_; }
+  double y() const { return y_; }
+  void setX(double v) { x_ = v; }
+  void setY(double v) { y_ = v; }
+  void setPosition(double x, double y) { x_ = x; y_ = y; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  void setScaleX(double v) { scaleX_ = v; }
+  void setScaleY(double v) { scaleY_ = v; }
+  void setScale(double v) { scaleX_ = scaleY_ = v; }
+  double rotation() const { return rotation_; }
+  void setRotation(double deg) { rotation_ = deg; }
+  double alpha() const { return alpha_; }
+  void setAlpha(double a) { alpha_ = a; }
+  bool visible() const { return visible_; }
+  void setVisible(bool v) { visible_ = v; }
+  Color tint() const { return tint_; }
+  void setTint(Color c) { tint_ = c; }
+  // The point of the object's own units that x,y place and that rotation and scale turn around.
+  Point pivot() const { return pivot_; }
+  void setPivot(Point p) { pivot_ = p; }
+
+  // What the object shows, in its own units before its own transform.
+  virtual Rect localBounds() const { return {}; }
+  double width() const;
+  double height() const;
+  void setWidth(double w);
+  void setHeight(double h);
+
+  Container* parent() const { return parent_; }
+  Stage* stage() const;
+  Transform localTransform() const;
+  Transform worldTransform() const;
+  Rect worldBounds() const;
+  // Visible itself, every ancestor visible, and on a stage.
+  bool shownOnStage() const;
+  // "parent/child/name" from the stage down (for messages and tests).
+  std::string path() const;
+
+  // Taps. An object takes part in hit testing while mouseEnabled; the tap goes to the nearest
+  // object (itself or an ancestor) that has a tap listener.
+  bool mouseEnabled() const { return mouseEnabled_; }
+  void setMouseEnabled(bool v) { mouseEnabled_ = v; }
+  void setTapListener(std::function<void()> fn) { tap_ = std::move(fn); }
+  void removeTapListener() { tap_ = nullptr; }
+  bool hasTapListener() const { return static_cast<bool>(tap_); }
+  void fireTap();
+  // Whether this object draws content of its own that can be hit (containers do not).
+  virtual bool hasOwnContent() const { return false; }
+
+  // A rectangle that clips what this object draws: the mask object's world bounds.
+  void setMask(DisplayObject* m) { mask_ = m; }
+  DisplayObject* mask() const { return mask_; }
+
+  // A clip's timeline may take a child off its current frame: then it is neither drawn nor hit.
+  bool onTimeline() const { return onTimeline_; }
+  void setOnTimeline(bool v) { onTimeline_ = v; }
+
+  // Lives exactly as long as the object: tweens and listeners hold a weak reference to it.
+  std::weak_ptr<void> lifeToken() const { return life_; }
+
+  // Draws the object's own content (children are walked by the renderer).
+  virtual void draw(Canvas&, const Transform& /*world*/, double /*alpha*/, Color /*tint*/) {}
+  // Called once per timeline frame for every object on the stage.
+  virtual void enterFrame() {}
+
+  virtual Container* asContainer() { return nullptr; }
+  const Container* asContainer() const { return const_cast<DisplayObject*>(this)->asContainer(); }
+
+ private:
+  friend class Container;
+  std::string name_;
+  double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
+  bool visible_ = true;
+  Color tint_{};
+  Point pivot_{};
+  Container* parent_ = nullptr;
+  bool mouseEnabled_ = true;
+  bool onTimeline_ = true;
+  std::function<void()> tap_;
+  DisplayObject* mask_ = nullptr;
+  std::shared_ptr<int> life_;
+};
+
+}  // namespace platform

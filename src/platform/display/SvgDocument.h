@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/display/Geometry.h"
+
+typedef struct _RsvgHandle RsvgHandle;
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+// A parsed SVG file. Loaded once per path and shared (see load()).
+class SvgDocument {
+ public:
+  ~SvgDocument();
+  // Looks the path up under the art folder (Assets::artDir()); cached. A missing or broken file
+  // gives a document that draws nothing and says so in the debug log.
+  static std::shared_ptr<const SvgDocument> load(const std::string& artPath);
+  static void clearCache();
+
+  const std::string& path() const { return path_; }
+  Size size() const { return size_; }
+  bool ok() const { return handle_ != nullptr; }
+  // Draws at the current cairo transform, in the document's own units.
+  void render(cairo_t* cr) const;
+
+ private:
+  SvgDocument() = default;
+  std::string path_;
+  Size size_;
+  RsvgHandle* handle_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+
+#include "platform/display/DisplayObject.h"
+
+namespace platform {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+  std::string font = "Quicksand Bold";  // a fontconfig family and style
+  double size = 30;                     // pixels in design units
+  Color color = Color::fromHex(0x2B2340);
+  TextAlign align = TextAlign::Left;
+  TextVAlign valign = TextVAlign::Top;
+  bool wrap = true;
+  // Long texts shrink (down to minSize) until they fit the box, instead of being cut.
+  bool shrink = false;
+  double minSize = 12;
+  double lineSpacing = 1.0;
+};
+
+// A text box of fixed size laid out with Pango. Plain text, or (setHtmlText) a small HTML
+// subset: character references, <b>, <i>, <br>, <p>, <font color="#rrggbb">. Any other markup
+// is dropped; text is never interpreted beyond that.
+class TextField final : public DisplayObject {
+ public:
+  TextField(double boxWidth, double boxHeight, TextStyle style = {});
+
+  const std::string& text() const { return text_; }  // the plain text shown (HTML decoded)
+  void setText(std::string plain);
+  void setHtmlText(const std::string& html);
+  bool isHtml() const { return html_; }
+  // Pango markup built from the text (escaped plain text, or the converted HTML).
+  const std::string& markup() const { return markup_; }
+
+  const TextStyle& style() const { return style_; }
+  void setStyle(TextStyle s);
+  Size boxSize() const { return box_; }
+  void setBoxSize(Size s);
+  // The font size actually used after shrink-to-fit.
+  double fittedSize() const;
+  // Bumps whenever what is drawn changes (renderers cache on it).
+  std::uint64_t revision() const { return revision_; }
+
+  Rect localBounds() const override { return {0, 0, box_.width, box_.height}; }
+  bool hasOwnContent() const override { return true; }
+  void draw(Canvas& c, const Transform& world, double alpha, Color tint) override;
+
+ private:
+  void changed();
+  std::string text_, markup_;
+  bool html_ = false;
+  TextStyle style_;
+  Size box_;
+  std::uint64_t revision_ = 1;
+  mutable double fitted_ = -1;
+};
+
+// Converts the HTML subset to Pango markup; `plain` receives the decoded text.
+std::string htmlToPangoMarkup(const std::string& html, std::string* plain = nullptr);
+// Decodes named (&amp; &lt; &gt; &quot; &apos; &nbsp; &mdash; &ndash; &hellip; &lsquo; &rsquo;
+// &ldquo; &rdquo; ...) and numeric (&#8212; &#x2014;) references; unknown ones stay as written.
+std::string decodeCharacterReferences(const std::string& s);
+
+}  // namespace platform

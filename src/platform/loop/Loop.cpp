@@ -1,0 +1,168 @@
+#include "platform/loop/Loop.h"
+
+#include <algorithm>
+#include <cassert>
+#include <stdexcept>
+
+namespace platform {
+
+Loop::Loop(Clock& clock, int framesPerSecond) : clock_(clock), fps_(framesPerSecond) {
+  // Frames count from when the loop was made.
+  const auto start = clock_.now();
+  while (frameTime(frameIndex_) <= start && start.count() > 0) ++frameIndex_;
+}
+
+TimePoint Loop::frameTime(std::uint64_t index) const {
+  return TimePoint(static_cast<std::int64_t>(index * 1000 / static_cast<std::uint64_t>(fps_)));
+}
+
+Delay Loop::delay(Duration after, std::function<void()> fn) {
+  return delayUntil(now() + std::max(after, Duration(0)), std::move(fn));
+}
+
+Delay Loop::delayUntil(TimePoint due, std::function<void()> fn) {
+  auto e = std::make_shared<Delay::Entry>();
+  e->fn = std::move(fn);
+  timers_.emplace(std::make_pair(due, seq_++), e);
+  return Delay(e);
+}
+
+void Loop::schedule(Duration after, std::function<void()> fn) {
+  auto e = std::make_shared<Delay::Entry>();
+  e->fn = std::move(fn);
+  timers_.emplace(std::make_pair(now() + std::max(after, Duration(0)), seq_++), e);
+}
+
+void Loop::post(std::function<void()> fn) {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(fn));
+    wake = wake_;
+  }
+  postCv_.notify_all();
+  if (wake) wake();
+}
+
+void Loop::setWakeHandler(std::function<void()> wake) {
+  std::lock_guard lock(postMutex_);
+  wake_ = std::move(wake);
+}
+
+bool Loop::hasPosted() const {
+  std::lock_guard lock(postMutex_);
+  return !posted_.empty();
+}
+
+bool Loop::waitForPosted(std::chrono::milliseconds realTimeout) {
+  std::unique_lock lock(postMutex_);
+  return postCv_.wait_for(lock, realTimeout, [&] { return !posted_.empty(); });
+}
+
+void Loop::runPosted() {
+  // Replies posted while we run wait for the next turn, so order is kept.
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lock(postMutex_);
+    batch.swap(posted_);
+  }
+  for (auto& fn : batch)
+    if (fn) fn();
+}
+
+void Loop::runDueTimers() {
+  const auto t = now();
+  while (!timers_.empty()) {
+    auto it = timers_.begin();
+    if (it->first.first > t) break;
+    auto entry = it->second;
+    timers_.erase(it);
+    if (entry->cancelled || !entry->fn) continue;
+    entry->fired = true;
+    auto fn = std::move(entry->fn);
+    entry->fn = nullptr;
+    fn();
+  }
+}
+
+void Loop::runFrameIfDue() {
+  const auto t = now();
+  if (frameTime(frameIndex_) > t) return;
+  // A slow turn does not replay every missed frame: timelines run one frame per turn at most,
+  // and then catch up to the clock.
+  ++frameIndex_;
+  while (frameTime(frameIndex_) <= t) ++frameIndex_;
+  frame_.emit();
+}
+
+void Loop::runStep() {
+  runPosted();
+  runDueTimers();
+  runFrameIfDue();
+  tick_.emit(now());
+}
+
+void Loop::runDue() { runStep(); }
+
+TimePoint Loop::nextDeadline() const {
+  TimePoint next = frameTime(frameIndex_);
+  for (auto& [key, e] : timers_) {
+    if (e->cancelled) continue;
+    next = std::min(next, key.first);
+    break;
+  }
+  return next;
+}
+
+void Loop::advance(Duration by) {
+  auto* vc = dynamic_cast<VirtualClock*>(&clock_);
+  if (!vc) throw std::logic_error("Loop::advance needs a virtual clock");
+  const TimePoint target = now() + by;
+  runStep();
+  while (true) {
+    // Skip cancelled timers at the head so they don't produce empty steps.
+    while (!timers_.empty() && timers_.begin()->second->cancelled) timers_.erase(timers_.begin());
+    TimePoint next = nextDeadline();
+    if (next > target) break;
+    if (next < now()) next = now();
+    vc->set(next);
+    runStep();
+  }
+  if (now() < target) {
+    vc->set(target);
+    runStep();
+  }
+}
+
+RepeatingTimer::RepeatingTimer(Loop& loop, Duration interval, int repeatCount)
+    : loop_(loop), interval_(interval), repeatCount_(repeatCount) {}
+
+void RepeatingTimer::start() {
+  if (running_) return;
+  if (repeatCount_ > 0 && count_ >= repeatCount_) return;
+  running_ = true;
+  arm(loop_.now() + interval_);
+}
+
+void RepeatingTimer::arm(TimePoint due) {
+  pending_ = loop_.delayUntil(due, [this, due] {
+    ++count_;
+    const bool last = repeatCount_ > 0 && count_ >= repeatCount_;
+    if (!last) arm(due + interval_);  // keep the phase, whatever the tick handler costs
+    else running_ = false;
+    if (onTick) onTick();
+    if (last && onComplete) onComplete();
+  });
+}
+
+void RepeatingTimer::stop() {
+  running_ = false;
+  pending_.cancel();
+}
+
+void RepeatingTimer::reset() {
+  stop();
+  count_ = 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/display/Geometry.h"
+
+namespace platform {
+
+class Stage;
+
+// Draws the stage. Two kinds: a window on screen, and a headless one that renders the same
+// frame into memory for screenshots and tests.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void render(Stage& stage) = 0;
+  // The size of the output in pixels (the stage is sized to match).
+  virtual Size outputSize() const = 0;
+  // Writes the last rendered frame as a PNG. False (and a trace line) on failure.
+  virtual bool savePng(const std::filesystem::path& file) = 0;
+  // Colour of one pixel of the last rendered frame, as 0xAARRGGBB (for tests).
+  virtual std::uint32_t pixelAt(int x, int y) = 0;
+};
+
+struct WindowOptions {
+  int width = 640;
+  int height = 1136;
+  bool fullscreen = false;
+  std::string title = "Vezur Izavur";
+};
+
+// A resizable, high-DPI aware SDL window. Throws std::runtime_error when no window can be made.
+std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options);
+// No window: an SDL software renderer on a surface of the given size.
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height);
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/display/DisplayObject.h"
+#include "platform/loop/Loop.h"
+#include "platform/tween/Ease.h"
+
+namespace platform {
+
+// The end values of a tween; unset fields are left alone.
+struct TweenProps {
+  std::optional<double> x, y, scaleX, scaleY, alpha, width, height, rotation;
+  std::optional<Color> tint;
+};
+
+struct TweenState;
+
+// A handle to a running tween. kill() stops it where it is and never completes it; finish()
+// jumps to the end and completes it now; pause() and resume() hold and continue it.
+class Tween {
+ public:
+  Tween() = default;
+  explicit Tween(std::shared_ptr<TweenState> s) : s_(std::move(s)) {}
+
+  Tween& ease(Ease e);
+  Tween& delay(Duration d);
+  Tween& onUpdate(std::function<void(double)> fn);
+  Tween& onComplete(std::function<void()> fn);
+
+  void kill();
+  void pause();
+  void resume();
+  void finish();
+  bool active() const;
+  bool paused() const;
+
+ private:
+  std::shared_ptr<TweenState> s_;
+};
+
+// Runs every tween on the loop's tick. A tween dies with its target.
+class Tweens {
+ public:
+  explicit Tweens(Loop& loop);
+  ~Tweens();
+
+  // Quadratic ease-out unless told otherwise.
+  Tween to(DisplayObject* target, Duration duration, TweenProps end);
+  // A plain number, for counters: onUpdate receives the value.
+  Tween number(double from, double to, Duration duration);
+  void killTweensOf(const DisplayObject* target);
+  bool isTweening(const DisplayObject* target) const;
+  std::size_t activeCount() const;
+
+ private:
+  friend class Tween;
+  void tick(TimePoint now);
+  Loop& loop_;
+  std::vector<std::shared_ptr<TweenState>> tweens_;
+  Loop::TickSignal::Subscription sub_;
+};
+
+}  // namespace platform

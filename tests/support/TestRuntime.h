@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/system/Runtime.h"
+
+namespace testing_support {
+
+// A runtime for tests: virtual clock, headless renderer, silent audio, a browser that only
+// records what it was asked to open, and a fresh temporary storage folder.
+class TestRuntime {
+ public:
+  explicit TestRuntime(int width = 640, int height = 1136, std::string cpuArch = "x86_64");
+  ~TestRuntime();
+
+  platform::Runtime& rt() { return *rt_; }
+  platform::Loop& loop() { return rt_->loop(); }
+  platform::Stage& stage() { return rt_->stage(); }
+  platform::Tweens& tweens() { return rt_->tweens(); }
+  const std::filesystem::path& storageDir() const { return storage_; }
+  const std::vector<std::string>& openedUrls() const { return *urls_; }
+  // Every trace line written since the runtime was made.
+  const std::vector<std::string>& traces() const { return *traces_; }
+  bool traced(const std::string& line) const;
+
+  void advance(platform::Duration d) { rt_->loop().advance(d); }
+
+ private:
+  std::filesystem::path storage_;
+  std::shared_ptr<std::vector<std::string>> urls_;
+  std::shared_ptr<std::vector<std::string>> traces_;
+  std::unique_ptr<platform::Runtime> rt_;
+};
+
+}  // namespace testing_support
