@@ -144,7 +144,13 @@ DisplayObject* Container::find(std::string_view path) const {
     const auto slash = path.find('/');
     const auto part = path.substr(0, slash);
     found = here->childByName(part);
-    if (!found) return nullptr;
+    if (!found) {
+      // Unnamed containers (a screen's artwork clip, say) are transparent to paths.
+      for (auto& c : here->children_)
+        if (c->name().empty() && c->asContainer())
+          if (DisplayObject* deep = c->asContainer()->find(path)) return deep;
+      return nullptr;
+    }
     if (slash == std::string_view::npos) break;
     path.remove_prefix(slash + 1);
     here = found->asContainer();

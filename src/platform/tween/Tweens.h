@@ -12,8 +12,9 @@ namespace platform {
 
 // The end values of a tween; unset fields are left alone.
 struct TweenProps {
-  std::optional<double> x, y, scaleX, scaleY, alpha, width, height, rotation;
-  std::optional<Color> tint;
+  std::optional<double> x = std::nullopt, y = std::nullopt, scaleX = std::nullopt, scaleY = std::nullopt,
+                        alpha = std::nullopt, width = std::nullopt, height = std::nullopt, rotation = std::nullopt;
+  std::optional<Color> tint = std::nullopt;
 };
 
 struct TweenState;

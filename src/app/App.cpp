@@ -1,0 +1,258 @@
+#include "app/App.h"
+
+#include "content/Config.h"
+#include "content/Question.h"
+#include "lifelines/LifeLines.h"
+#include "lifelines/ModalView.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/Runtime.h"
+#include "play/Game.h"
+#include "play/GameTimer.h"
+#include "profile/Player.h"
+#include "profile/SqlHelper.h"
+#include "screens/BGView.h"
+#include "screens/EndView.h"
+#include "screens/GameView.h"
+#include "screens/HelpPanelView.h"
+#include "screens/InfoPanelView.h"
+#include "screens/LevelPanelView.h"
+#include "screens/LoadView.h"
+#include "screens/MenuView.h"
+#include "screens/NotificationView.h"
+#include "screens/OnBoardingBGView.h"
+#include "screens/OnBoardingView.h"
+#include "screens/PanelBGView.h"
+#include "screens/Panels.h"
+#include "screens/PausePanelView.h"
+#include "screens/ShopView.h"
+#include "screens/SplashView.h"
+#include "screens/ZibboIntroView.h"
+#include "services/Rating.h"
+#include "services/Tracking.h"
+#include "sound/SoundControl.h"
+
+namespace vz {
+
+template <typename T>
+T* App::make(const char* instanceName, bool fullStage) {
+  std::unique_ptr<T> owned;
+  T* raw = nullptr;
+  if constexpr (std::is_same_v<T, ShopView>) {
+    raw = &ShopView::getInstance();  // the shop is a service and a screen
+    owned = ShopView::releaseInstance();
+  } else {
+    owned = std::make_unique<T>();
+    raw = owned.get();
+  }
+  raw->setName(instanceName);
+  raw->setVisible(false);
+  screens_.push_back({raw, fullStage});
+  unstaged_.push_back(std::move(owned));
+  return raw;
+}
+
+App::App() {
+  setName("app");
+  // The seventeen screens, bottom to top.
+  splashView = make<SplashView>("splashView", false);
+  BG = make<BGView>("BG", true);
+  onBoardingBG = make<OnBoardingBGView>("onBoardingBG", true);
+  onBoardingView = make<OnBoardingView>("onBoardingView", false);
+  panelBG = make<PanelBGView>("panelBG", true);
+  levelPanel = make<LevelPanelView>("levelPanel", false);
+  gameView = make<GameView>("gameView", false);
+  modalView = make<ModalView>("modalView", false);
+  endView = make<EndView>("endView", false);
+  shopView = make<ShopView>("shopView", false);
+  infoPanel = make<InfoPanelView>("infoPanel", false);
+  pausePanel = make<PausePanelView>("pausePanel", false);
+  helpPanel = make<HelpPanelView>("helpPanel", false);
+  zibboIntroView = make<ZibboIntroView>("zibboIntroView", true);
+  loaderView = make<LoadView>("loaderView", false);
+  menuView = make<MenuView>("menuView", false);
+  notificationView = make<NotificationView>("notificationView", false);
+
+  CONFIG = &Config::getInstance();
+  QUESTION = &Question::getInstance();
+  GAME = &Game::getInstance();
+  TIMER = &GameTimer::getInstance();
+  PLAYER = &Player::getInstance();
+  LIFELINES = &LifeLines::getInstance();
+  PANELS = &Panels::getInstance();
+  SOUND = &SoundControl::getInstance();
+  TRACKING = &Tracking::getInstance();
+  RATING = &Rating::getInstance();
+  sqlHelper_ = std::make_unique<SqlHelper>();  // becomes the single instance
+  init();
+}
+
+App::~App() = default;
+
+void App::resetInstances() {
+  Config::resetInstance();
+  Question::resetInstance();
+  Game::resetInstance();
+  GameTimer::resetInstance();
+  Player::resetInstance();
+  SqlHelper::resetInstance();
+  LifeLines::resetInstance();
+  Panels::resetInstance();
+  ShopView::resetInstance();
+  SoundControl::resetInstance();
+  Tracking::resetInstance();
+  Rating::resetInstance();
+  VezurIzavur::stage = nullptr;
+}
+
+void App::init() {
+  QUESTION->setInstances(gameView);
+  sqlHelper_->setInstances(PLAYER);
+  PLAYER->setInstances(CONFIG, SOUND, gameView, sqlHelper_.get(), notificationView);
+  SOUND->setInstances(TRACKING);
+  TIMER->setInstances(SOUND, PLAYER, LIFELINES, CONFIG, gameView, GAME, TRACKING);
+  PANELS->setInstances(CONFIG, LIFELINES, TRACKING, TIMER, GAME, gameView, helpPanel, panelBG, pausePanel, infoPanel,
+                       levelPanel, PLAYER, endView, menuView);
+  infoPanel->setInstances(TRACKING, SOUND, PANELS, shopView);
+  pausePanel->setInstances(TRACKING, SOUND, PANELS);
+  helpPanel->setInstances(TRACKING, SOUND, PANELS);
+  GAME->setInstances(CONFIG, LIFELINES, PLAYER, PANELS, QUESTION, TRACKING, TIMER, gameView, onBoardingView, BG,
+                     shopView, menuView, SOUND);
+  LIFELINES->setInstances(CONFIG, PLAYER, SOUND, GAME, QUESTION, TRACKING, TIMER, gameView, BG, modalView,
+                          onBoardingView);
+  shopView->setInstances(CONFIG, LIFELINES, PLAYER, PANELS, SOUND, TRACKING, BG, GAME, &utility_, notificationView);
+  modalView->setInstances(TRACKING);
+  zibboIntroView->setInstances(SOUND, PANELS, menuView);
+  notificationView->setInstances(TRACKING, SOUND, GAME, PLAYER, LIFELINES, &utility_, panelBG);
+  menuView->setInstances(TRACKING, zibboIntroView, BG, PANELS, loaderView, SOUND, shopView);
+  levelPanel->setInstances(SOUND, TRACKING, PLAYER, GAME, PANELS, TIMER, CONFIG);
+  gameView->setInstances(PLAYER, SOUND, GAME, QUESTION, TRACKING, LIFELINES, PANELS, TIMER);
+  endView->setInstances(SOUND, TRACKING, nullptr, CONFIG, PLAYER, GAME, RATING, notificationView);
+  onBoardingView->setInstances(TIMER, TRACKING, PANELS, onBoardingBG, LIFELINES, SOUND);
+  RATING->setInstances(SOUND);
+
+  RATING->startIt();
+  LIFELINES->init();
+  TRACKING->startIt();
+
+  auto& rt = platform::Runtime::current();
+  if (rt.cpuArchitecture() == "ARM") {
+    deactivateSub_ = rt.deactivated.connect([this] { deactivateListener(); });
+    activateSub_ = rt.activated.connect([this] { activateListener(); });
+  }
+}
+
+void App::addedToStageHandler() {
+  if (onStage_) return;
+  onStage_ = true;
+  auto* st = VezurIzavur::stage ? VezurIzavur::stage : &platform::Runtime::current().stage();
+  VezurIzavur::stage = st;
+  TRACKING->changeScene("addedToStageHandler", false);
+  st->setScaleMode("noScale");
+  st->setAlign("TL");
+  for (auto& s : unstaged_) st->addChild(std::move(s));
+  unstaged_.clear();
+  setGamePosition();
+  resizeSub_ = st->resized.connect([this] { resizeLayout(); });
+  frameSub_ = st->frame.connect([this] { showSplashView(); });
+}
+
+void App::setGamePosition() {
+  auto* st = VezurIzavur::stage;
+  if (!st) return;
+  const double W = st->stageWidth(), H = st->stageHeight();
+  appScale_ = H / guiSize_.height;
+  scaleH_ = appScale_ * guiSize_.height;
+  scaleW_ = appScale_ * guiSize_.width;
+  centerX_ = W / 2 - scaleW_ / 2;
+  centerY_ = H / 2 - scaleH_ / 2;
+  for (auto& s : screens_) {
+    if (s.fullStage) {
+      s.object->setWidth(W);
+      s.object->setHeight(H);
+      s.object->setPosition(0, 0);
+    } else {
+      s.object->setWidth(scaleW_);
+      s.object->setHeight(scaleH_);
+      s.object->setPosition(centerX_, centerY_);
+    }
+  }
+}
+
+void App::resizeLayout() { setGamePosition(); }
+
+void App::showSplashView() {
+  splashView->showIt();
+  TRACKING->changeScene("Norvik Splash", false);
+  // Everything the game needs ships with it, so its content is complete on the first frame.
+  frameSub_.disconnect();
+  loadingDelay_.cancel();
+  loadingDelay_ = platform::Runtime::current().loop().delay(std::chrono::milliseconds(1500), [this] { showLoaderView(); });
+}
+
+void App::showLoaderView() {
+  loadingDelay_.cancel();
+  splashView->hideIt();
+  loaderView->showIt();
+  configCheck();
+}
+
+void App::cannotStart(const std::string& message) {
+  platform::trace("cannot start: " + message);
+  loaderView->showError(message);
+}
+
+void App::configCheck() {
+  if (CONFIG->isLoaded()) {
+    questionCheck();
+    return;
+  }
+  try {
+    CONFIG->openFile([this] { configCheck(); });
+  } catch (const ContentError& e) {
+    cannotStart(e.what());
+  }
+}
+
+void App::questionCheck() {
+  if (QUESTION->isLoaded()) {
+    userCheck();
+    return;
+  }
+  try {
+    QUESTION->openFile([this] { questionCheck(); });
+  } catch (const ContentError& e) {
+    cannotStart(e.what());
+  }
+}
+
+void App::userCheck() {
+  if (PLAYER->isLoaded()) {
+    SOUND->setMuteState(PLAYER->getMuteState() == 1);
+    loadingComplete();
+    return;
+  }
+  PLAYER->getPlayerData([this] { userCheck(); });
+}
+
+void App::loadingComplete() {
+  TRACKING->changeScene("loader", false);
+  loaded_ = true;
+  loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
+}
+
+void App::skipGameIntroCheck() {
+  TRACKING->changeScene("Intro", false);
+  menuView->init(PLAYER->getOnBoardingValue() == 0 ? "intro" : "skip");
+}
+
+void App::deactivateListener() {
+  if (TRACKING->getCurrentScene() == "Game") PANELS->showPausePanel("deactivate");
+  SOUND->muteSoundInactive("offline");
+}
+
+void App::activateListener() {
+  if (TRACKING->getCurrentScene() == "Game") PANELS->showPausePanel("activate");
+  SOUND->muteSoundInactive("online");
+}
+
+}  // namespace vz

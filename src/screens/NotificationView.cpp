@@ -1,0 +1,19 @@
+#include "screens/NotificationView.h"
+
+namespace vz {
+
+NotificationView::NotificationView() {
+  setVisible(false);
+}
+
+void NotificationView::setInstances(Tracking* tracking, SoundControl* sound, Game* game, Player* player, LifeLines* lifeLines, Utility* utility, PanelBGView* panelBG) {
+  tracking_ = tracking;
+  sound_ = sound;
+  game_ = game;
+  player_ = player;
+  lifeLines_ = lifeLines;
+  utility_ = utility;
+  panelBG_ = panelBG;
+}
+
+}  // namespace vz

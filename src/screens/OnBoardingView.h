@@ -1,0 +1,27 @@
+#pragma once
+#include "app/VezurIzavur.h"
+
+namespace vz {
+
+class GameTimer;
+class LifeLines;
+class OnBoardingBGView;
+class Panels;
+class SoundControl;
+class Tracking;
+
+class OnBoardingView : public VezurIzavur {
+ public:
+  OnBoardingView();
+  void setInstances(GameTimer* timer, Tracking* tracking, Panels* panels, OnBoardingBGView* onBoardingBG, LifeLines* lifeLines, SoundControl* sound);
+
+ private:
+  GameTimer* timer_ = nullptr;
+  Tracking* tracking_ = nullptr;
+  Panels* panels_ = nullptr;
+  OnBoardingBGView* onBoardingBG_ = nullptr;
+  LifeLines* lifeLines_ = nullptr;
+  SoundControl* sound_ = nullptr;
+};
+
+}  // namespace vz

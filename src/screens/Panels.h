@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+
+#include "app/VezurIzavur.h"
+#include "app/SingleInstance.h"
+
+namespace vz {
+
+class Config;
+class EndView;
+class Game;
+class GameTimer;
+class GameView;
+class HelpPanelView;
+class InfoPanelView;
+class LevelPanelView;
+class LifeLines;
+class MenuView;
+class PanelBGView;
+class PausePanelView;
+class Player;
+class Tracking;
+
+class Panels : public VezurIzavur, public SingleInstance<Panels> {
+ public:
+  // Asked when the app is sent to the background or comes back during a game.
+  void showPausePanel(const std::string& event);
+  int pauseRequests() const { return pauseRequests_; }
+  Panels();
+  void setInstances(Config* config, LifeLines* lifeLines, Tracking* tracking, GameTimer* timer, Game* game, GameView* gameView, HelpPanelView* helpPanel, PanelBGView* panelBG, PausePanelView* pausePanel, InfoPanelView* infoPanel, LevelPanelView* levelPanel, Player* player, EndView* endView, MenuView* menuView);
+
+ private:
+  int pauseRequests_ = 0;
+  Config* config_ = nullptr;
+  LifeLines* lifeLines_ = nullptr;
+  Tracking* tracking_ = nullptr;
+  GameTimer* timer_ = nullptr;
+  Game* game_ = nullptr;
+  GameView* gameView_ = nullptr;
+  HelpPanelView* helpPanel_ = nullptr;
+  PanelBGView* panelBG_ = nullptr;
+  PausePanelView* pausePanel_ = nullptr;
+  InfoPanelView* infoPanel_ = nullptr;
+  LevelPanelView* levelPanel_ = nullptr;
+  Player* player_ = nullptr;
+  EndView* endView_ = nullptr;
+  MenuView* menuView_ = nullptr;
+};
+
+}  // namespace vz

@@ -1,0 +1,15 @@
+#include "screens/PausePanelView.h"
+
+namespace vz {
+
+PausePanelView::PausePanelView() {
+  setVisible(false);
+}
+
+void PausePanelView::setInstances(Tracking* tracking, SoundControl* sound, Panels* panels) {
+  tracking_ = tracking;
+  sound_ = sound;
+  panels_ = panels;
+}
+
+}  // namespace vz

@@ -1,0 +1,36 @@
+#pragma once
+#include "app/VezurIzavur.h"
+#include "app/SingleInstance.h"
+
+namespace vz {
+
+class BGView;
+class Config;
+class Game;
+class LifeLines;
+class NotificationView;
+class Panels;
+class Player;
+class SoundControl;
+class Tracking;
+class Utility;
+
+class ShopView : public VezurIzavur, public SingleInstance<ShopView> {
+ public:
+  ShopView();
+  void setInstances(Config* config, LifeLines* lifeLines, Player* player, Panels* panels, SoundControl* sound, Tracking* tracking, BGView* bg, Game* game, Utility* utility, NotificationView* notificationView);
+
+ private:
+  Config* config_ = nullptr;
+  LifeLines* lifeLines_ = nullptr;
+  Player* player_ = nullptr;
+  Panels* panels_ = nullptr;
+  SoundControl* sound_ = nullptr;
+  Tracking* tracking_ = nullptr;
+  BGView* bg_ = nullptr;
+  Game* game_ = nullptr;
+  Utility* utility_ = nullptr;
+  NotificationView* notificationView_ = nullptr;
+};
+
+}  // namespace vz

@@ -1,0 +1,15 @@
+#include "screens/ZibboIntroView.h"
+
+namespace vz {
+
+ZibboIntroView::ZibboIntroView() {
+  setVisible(false);
+}
+
+void ZibboIntroView::setInstances(SoundControl* sound, Panels* panels, MenuView* menuView) {
+  sound_ = sound;
+  panels_ = panels;
+  menuView_ = menuView;
+}
+
+}  // namespace vz

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/VezurIzavur.h"
+#include "app/SingleInstance.h"
+
+namespace vz {
+
+
+class Tracking : public VezurIzavur, public SingleInstance<Tracking> {
+ public:
+  // Sets up the analytics client.
+  void startIt();
+  // Records the scene the player sees; reports it as a screen view when `report` is true.
+  void changeScene(const std::string& scene, bool report);
+  const std::string& getCurrentScene() const { return currentScene_; }
+  Tracking();
+  void setInstances();
+
+ // Screen views reported so far, oldest first.
+  const std::vector<std::string>& reportedScenes() const { return reportedScenes_; }
+
+ private:
+  std::string currentScene_;
+  std::vector<std::string> reportedScenes_;
+  bool started_ = false;
+
+};
+
+}  // namespace vz

@@ -1,0 +1,15 @@
+#include "sound/SoundControl.h"
+
+namespace vz {
+
+SoundControl::SoundControl() : SingleInstance<SoundControl>("SoundControl... use getInstance()") {
+}
+
+void SoundControl::setInstances(Tracking* tracking) {
+  tracking_ = tracking;
+}
+
+
+void SoundControl::muteSoundInactive(const std::string& state) { appState_ = state; }
+
+}  // namespace vz
