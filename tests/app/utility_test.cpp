@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/Utility.h"
+#include "support/TestRuntime.h"
+
+namespace {
+
+TEST(Gauge, TallyToOffset) {
+  vz::Utility u;
+  struct Row {
+    double tally, target, y;
+  };
+  for (auto r : {Row{0, 5, 0}, Row{2, 5, -40}, Row{5, 5, -100}, Row{45, 45, -100}, Row{15, 15, -100},
+                 Row{50, 100, -50}, Row{0, 45, 0}, Row{3, 0, 0}, Row{0, 0, 0}}) {
+    const double y = u.convertTallyToYPos(r.tally, r.target);
+    EXPECT_DOUBLE_EQ(y, r.y) << r.tally << "/" << r.target;
+    EXPECT_FALSE(std::signbit(y) && y == 0) << "negative zero for " << r.tally << "/" << r.target;
+    EXPECT_TRUE(std::isfinite(y));
+  }
+}
+
+TEST(Browser, OpensThroughThePlatformAndSwallowsAbsence) {
+  testing_support::TestRuntime t;
+  vz::Utility u;
+  u.openExternalURL("https://www.velmora.example/contact");
+  ASSERT_EQ(t.openedUrls().size(), 1u);
+  EXPECT_EQ(t.openedUrls()[0], "https://www.velmora.example/contact");
+}
+
+}  // namespace
