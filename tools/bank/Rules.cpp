@@ -213,7 +213,7 @@ class Checker {
     for (const Record& r : result_.records) {
       if (!isDecimal(r.id)) continue;
       const auto [it, inserted] = seen.emplace(canonicalId(r.id), r.id);
-      
+      if (!inserted) problem(r.where, "id is used more than once");
     }
   }
 
