@@ -9,6 +9,8 @@ namespace vz {
 LoadView::LoadView() {
   setVisible(false);
   setArt("LoadView");
+  // The fill band shows only through its window.
+  if (auto* bar = part("loader_bg")) bar->setMask(part("bar_mask"));
 }
 
 void LoadView::manualLoad(double targetY, std::function<void()> callback) {
