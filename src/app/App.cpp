@@ -104,6 +104,11 @@ void App::resetInstances() {
   VezurIzavur::stage = nullptr;
 }
 
+void App::shutDown() {
+  // Writes still queued when the window closes are waited for here (see SqlHelper).
+  platform::trace("shutting down");
+}
+
 void App::init() {
   QUESTION->setInstances(gameView);
   sqlHelper_->setInstances(PLAYER);

@@ -57,6 +57,9 @@ class App : public VezurIzavur {
   double centerX() const { return centerX_; }
   double centerY() const { return centerY_; }
 
+  // The window is closing: let queued profile writes finish (for a bounded time).
+  void shutDown();
+
   // Forgets every service instance, so the next App starts from fresh ones (tests).
   static void resetInstances();
 

@@ -1,3 +1,71 @@
-#include <cstdio>
+// Vezur Izavur: the desktop entry point. Parses the command line, makes the runtime with a
+// window, places the app object on the stage and runs the loop until the window closes.
+#include <CLI/CLI.hpp>
 
-int main() { return 0; }
+#include <cstdio>
+#include <iostream>
+#include <regex>
+
+#include "BuildInfo.h"
+#include "app/App.h"
+#include "app/Random.h"
+#include "platform/system/Assets.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/Runtime.h"
+#include "platform/system/WindowDriver.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Vezur Izavur, a Bible trivia quiz game"};
+  std::string dataDir, storageDir, window = "640x1136";
+  bool fullscreen = false, debug = false, version = false;
+  cli.add_option("--data-dir", dataDir, "Folder holding the game's data/ and assets/ (default: the installed copy or the source tree)");
+  cli.add_option("--storage-dir", storageDir, "Folder for the player's profile and the debug log (default: $XDG_DATA_HOME/vezur-izavur)");
+  cli.add_option("--window", window, "Window size as WIDTHxHEIGHT")->check([](const std::string& s) {
+    return std::regex_match(s, std::regex(R"(\d{2,5}x\d{2,5})")) ? std::string() : std::string("expected WIDTHxHEIGHT, e.g. 640x1136");
+  });
+  cli.add_flag("--fullscreen", fullscreen, "Start full screen");
+  cli.add_flag("--debug", debug, "Echo the debug log to stderr");
+  cli.add_flag("--version", version, "Print the version and exit");
+  CLI11_PARSE(cli, argc, argv);
+
+  if (version) {
+    std::cout << "vezur-izavur " << platform::build::kVersion << "\n";
+    return 0;
+  }
+  if (!dataDir.empty()) platform::Assets::setAppDir(dataDir);
+  if (!storageDir.empty()) platform::Assets::setStorageDir(storageDir);
+  std::error_code ec;
+  std::filesystem::create_directories(platform::Assets::storageDir(), ec);
+  platform::DebugLog::open(platform::Assets::storageDir() / "debug.log", debug);
+  platform::trace(std::string("vezur-izavur ") + platform::build::kVersion + " starting; data from " +
+                  platform::Assets::appDir().string());
+  vz::Random::seedFromSystem();
+
+  platform::WindowOptions options;
+  options.width = std::stoi(window.substr(0, window.find('x')));
+  options.height = std::stoi(window.substr(window.find('x') + 1));
+  options.fullscreen = fullscreen;
+
+  try {
+    platform::Runtime::Parts parts;
+    parts.clock = std::make_unique<platform::RealClock>();
+    parts.renderer = platform::makeWindowRenderer(options);
+    parts.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
+    platform::Runtime rt(std::move(parts));
+    // Our sound mixes with other apps' and follows the device's silent switch.
+    rt.audio().setAmbientMode(true);
+
+    auto* app = rt.stage().addChild(std::make_unique<vz::App>());
+    app->addedToStageHandler();
+    platform::runWindowed(rt);
+    app->shutDown();
+    vz::App::resetInstances();
+  } catch (const std::exception& e) {
+    platform::trace(std::string("fatal: ") + e.what());
+    std::fprintf(stderr, "vezur-izavur: %s\n", e.what());
+    platform::DebugLog::close();
+    return 1;
+  }
+  platform::DebugLog::close();
+  return 0;
+}

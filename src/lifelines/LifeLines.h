@@ -36,6 +36,17 @@ class LifeLines : public VezurIzavur, public SingleInstance<LifeLines> {
   BGView* bg_ = nullptr;
   ModalView* modalView_ = nullptr;
   OnBoardingView* onBoardingView_ = nullptr;
+
+ public:
+  // True once shock, freeze and call are all unlocked.
+  bool allUnlocked() const { return allUnlocked_; }
+  // No lifeline can be started any more for this question; returns the new lock.
+  bool lockDown() { return lockedDown_ = true; }
+  bool isLockedDown() const { return lockedDown_; }
+
+ private:
+  bool allUnlocked_ = false;
+  bool lockedDown_ = false;
 };
 
 }  // namespace vz

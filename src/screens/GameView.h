@@ -3,6 +3,12 @@
 #include <string>
 
 #include "app/VezurIzavur.h"
+#include "platform/loop/Loop.h"
+
+namespace platform {
+class Clip;
+class TextField;
+}  // namespace platform
 
 namespace vz {
 
@@ -15,24 +21,98 @@ class Question;
 class SoundControl;
 class Tracking;
 
+// The game screen: the question card, four answers, score, best score, lives and level, the
+// lifeline row and the time line. It takes the player's choice, judges it, flies the points
+// into the score and hands control back to the game flow.
 class GameView : public VezurIzavur {
  public:
+  // The judged look of a revealed answer stays this long before it counts as right.
+  static constexpr auto kRevealDelay = std::chrono::milliseconds(2000);
+  // Points: swell back from 1.5 to 1, then fly into the score.
+  static constexpr auto kPointSwell = std::chrono::milliseconds(500);
+  static constexpr auto kPointFlight = std::chrono::milliseconds(500);
+
   GameView();
+  void setInstances(Player* player, SoundControl* sound, Game* game, Question* question, Tracking* tracking, LifeLines* lifeLines, Panels* panels, GameTimer* timer);
+
+  // --- the question cycle -------------------------------------------------------------------
+  // Shows the screen for a new game and opens its first question.
+  void init();
+  // Opens the question that was filled in last: unlocks, enables the answers, starts the clock.
+  void playGame();
   // The question card and the four answer slots. A true `correct` flag marks the slot that
   // holds the correct answer (a later one replaces an earlier one).
   void setQuestion(const std::string& text);
   void setAnswer(int slot, const std::string& text, bool correct);
+  // Between two questions: tear down, reset the clock, loading sound, clear the texts.
+  void resetGame();
+  // After a game: tear down, best score "0", clock reset, four lives, clear the texts.
+  void resetGameBoard();
+  void lockInterface(bool locked);
+  // The question's time has run out.
+  void timesUp();
+  // The call lifeline: shows the correct answer; it counts as right 2 s later.
+  void showAnswer();
+  // The shock lifeline: burns one wrong answer ("MC" or "TF").
+  void pickRandomAnswer(const std::string& questionType);
+  void hideGameView();
+
+  // --- the lifeline row and status bar --------------------------------------------------------
+  void showIceEffect();
+  // "off" (sound on) or "on" (muted).
+  void toggleMuteBtn(const std::string& label);
+  // One pulse step in the danger zone, and the danger sound.
+  void animateLifeLineButtons();
+  void stopPulse();
+  void set_LL_BTN_Used(const std::string& lifeline);
+
+  // --- what the screen shows (tests and tools) ------------------------------------------------
   const std::string& questionText() const { return questionText_; }
   const std::string& answerText(int slot) const { return answers_.at(static_cast<std::size_t>(slot - 1)); }
   // 0 when no slot holds the correct answer.
   int correctSlot() const { return correctSlot_; }
+  // Answer clip of a slot 1..4, or nullptr.
+  platform::Clip* answerClip(int slot) const;
+  bool isLocked() const { return locked_; }
 
-  void setInstances(Player* player, SoundControl* sound, Game* game, Question* question, Tracking* tracking, LifeLines* lifeLines, Panels* panels, GameTimer* timer);
+  // The burn pick: min + (max - min) * r, cut toward zero, r uniform in [0, 1).
+  static int pickRandomNumber(int max, int min);
 
  private:
+  void getChoiceValue(int slot);
+  void choiceCorrect();
+  void choiceWrong();
+  void pickWrongAnswer(int slot);
+  void pointCountUp();
+  void pointAnimation(platform::DisplayObject* points, double homeY);
+  void addPoint();
+  void resetPoint(platform::DisplayObject* points, double homeY);
+  void pulsePoint();
+  void lives(int count);
+  void setLevelTxt(const std::string& level);
+  void setScore(int score);
+  void setHighScore(int score);
+  void resetScore();
+  void enableAnswers(const std::string& questionType);
+  void removeAnswerTaps();
+  void wireMenuButtons();
+  void destoryMenuBTN();
+  void destoryLifeLines();
+  void destroy();
+  void resetQNAText();
+  void pulse();
+
+  platform::Clip* clipAt(const std::string& path) const;
+  platform::TextField* textAt(const std::string& path) const;
+  void setTextAt(const std::string& path, const std::string& text);
+
   std::string questionText_;
   std::array<std::string, 4> answers_;
   int correctSlot_ = 0;
+  platform::Clip* correctClip_ = nullptr;
+  bool locked_ = false;
+  platform::Delay pulseRepeat_;
+
   Player* player_ = nullptr;
   SoundControl* sound_ = nullptr;
   Game* game_ = nullptr;
@@ -41,6 +121,15 @@ class GameView : public VezurIzavur {
   LifeLines* lifeLines_ = nullptr;
   Panels* panels_ = nullptr;
   GameTimer* timer_ = nullptr;
+
+ public:
+  // Redraws the credit counters of the shock, freeze and call buttons (the lifeline economy
+  // calls it after a lifeline use and after an unlock).
+  void refreshLLTally() { ++llTallyRefreshes_; }
+  int llTallyRefreshes() const { return llTallyRefreshes_; }
+
+ private:
+  int llTallyRefreshes_ = 0;
 };
 
 }  // namespace vz

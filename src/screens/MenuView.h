@@ -39,6 +39,14 @@ class MenuView : public VezurIzavur {
   SoundControl* sound_ = nullptr;
   ShopView* shopView_ = nullptr;
   std::string introType_;
+
+ public:
+  // Back from a shop opened on the title: the menu returns and opens the level panel.
+  void shopRecover() { ++shopRecovers_; }
+  int shopRecovers() const { return shopRecovers_; }
+
+ private:
+  int shopRecovers_ = 0;
 };
 
 }  // namespace vz

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
@@ -24,6 +27,28 @@ class NotificationView : public VezurIzavur {
   LifeLines* lifeLines_ = nullptr;
   Utility* utility_ = nullptr;
   PanelBGView* panelBG_ = nullptr;
+
+ public:
+  // The award panel: a lifeline has just unlocked. closeCallBack runs once when it closes.
+  void showAward(const std::string& lifeline, std::function<void()> closeCallBack) {
+    awardLifeline_ = lifeline;
+    ++awardsShown_;
+    awardCloseCallBack_ = std::move(closeCallBack);
+  }
+  const std::string& awardLifeline() const { return awardLifeline_; }
+  int awardsShown() const { return awardsShown_; }
+  bool awardOpen() const { return static_cast<bool>(awardCloseCallBack_); }
+  // OK on the award panel: closes it and runs its close callback once.
+  void closeAward() {
+    auto cb = std::move(awardCloseCallBack_);
+    awardCloseCallBack_ = nullptr;
+    if (cb) cb();
+  }
+
+ private:
+  std::string awardLifeline_;
+  int awardsShown_ = 0;
+  std::function<void()> awardCloseCallBack_;
 };
 
 }  // namespace vz

@@ -22,6 +22,14 @@ class OnBoardingView : public VezurIzavur {
   OnBoardingBGView* onBoardingBG_ = nullptr;
   LifeLines* lifeLines_ = nullptr;
   SoundControl* sound_ = nullptr;
+
+ public:
+  // Pauses the question and opens the onboarding help.
+  void showHelp() { ++helpShown_; }
+  int helpShown() const { return helpShown_; }
+
+ private:
+  int helpShown_ = 0;
 };
 
 }  // namespace vz

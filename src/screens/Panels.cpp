@@ -25,4 +25,8 @@ void Panels::setInstances(Config* config, LifeLines* lifeLines, Tracking* tracki
 
 void Panels::showPausePanel(const std::string& /*event*/) { ++pauseRequests_; }
 
+void Panels::showEndPanel() { ++endPanelRequests_; }
+
+void Panels::closePanel(const std::string& name) { closedPanels_.push_back(name); }
+
 }  // namespace vz

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/VezurIzavur.h"
 #include "app/SingleInstance.h"
@@ -45,6 +46,18 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   Player* player_ = nullptr;
   EndView* endView_ = nullptr;
   MenuView* menuView_ = nullptr;
+
+ public:
+  // Opens the end screen (the game flow asks for it 100 ms after game over).
+  void showEndPanel();
+  // Slides the named panels away: "help", "pause", "info", "level", "end", "gameOver", "shop".
+  void closePanel(const std::string& name);
+  int endPanelRequests() const { return endPanelRequests_; }
+  const std::vector<std::string>& closedPanels() const { return closedPanels_; }
+
+ private:
+  int endPanelRequests_ = 0;
+  std::vector<std::string> closedPanels_;
 };
 
 }  // namespace vz

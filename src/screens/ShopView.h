@@ -31,6 +31,14 @@ class ShopView : public VezurIzavur, public SingleInstance<ShopView> {
   Game* game_ = nullptr;
   Utility* utility_ = nullptr;
   NotificationView* notificationView_ = nullptr;
+
+ public:
+  // Opens the shop as reached from the end screen.
+  void openShop() { ++openedFromEnd_; }
+  int openedFromEnd() const { return openedFromEnd_; }
+
+ private:
+  int openedFromEnd_ = 0;
 };
 
 }  // namespace vz

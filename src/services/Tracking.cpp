@@ -17,4 +17,8 @@ void Tracking::changeScene(const std::string& scene, bool report) {
   if (report) reportedScenes_.push_back(scene);
 }
 
+void Tracking::trackEvent(const std::string& category, const std::string& action, const std::string& label) {
+  trackedEvents_.push_back({category, action, label});
+}
+
 }  // namespace vz

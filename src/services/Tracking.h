@@ -26,6 +26,18 @@ class Tracking : public VezurIzavur, public SingleInstance<Tracking> {
   std::vector<std::string> reportedScenes_;
   bool started_ = false;
 
+
+ public:
+  struct Event {
+    std::string category, action, label;
+  };
+  // Reports an event; the label may be empty.
+  void trackEvent(const std::string& category, const std::string& action, const std::string& label = "");
+  // Events reported so far, oldest first.
+  const std::vector<Event>& trackedEvents() const { return trackedEvents_; }
+
+ private:
+  std::vector<Event> trackedEvents_;
 };
 
 }  // namespace vz

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "app/VezurIzavur.h"
@@ -23,6 +24,29 @@ class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
   bool muted_ = false;
   std::string appState_ = "online";
   Tracking* tracking_ = nullptr;
+
+ public:
+  void stopInGameSound() { ++inGameSoundStops_; }
+  void stopDangerSound() { ++dangerSoundStops_; }
+  int inGameSoundStops() const { return inGameSoundStops_; }
+  int dangerSoundStops() const { return dangerSoundStops_; }
+
+ private:
+  int inGameSoundStops_ = 0;
+  int dangerSoundStops_ = 0;
+
+ public:
+  // Player's mute tap: toggles the mute state and, before returning, calls the action once with
+  // the new state (true = muted).
+  void muteSound(std::function<void(bool)> action) {
+    muted_ = !muted_;
+    ++muteToggles_;
+    if (action) action(muted_);
+  }
+  int muteToggles() const { return muteToggles_; }
+
+ private:
+  int muteToggles_ = 0;
 };
 
 }  // namespace vz

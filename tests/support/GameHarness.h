@@ -21,7 +21,7 @@ class GameHarness {
     std::string cpuArch = "x86_64";
     std::uint64_t seed = 12345;
     // Another application folder (data and assets); empty: the source tree.
-    std::filesystem::path appDir;
+    std::filesystem::path appDir = {};
   };
   GameHarness();
   explicit GameHarness(Options o);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ class SvgDocument {
   const std::string& path() const { return path_; }
   Size size() const { return size_; }
   bool ok() const { return handle_ != nullptr; }
+  // Unique for every document ever loaded (raster caches key on it).
+  std::uint64_t id() const { return id_; }
   // Draws at the current cairo transform, in the document's own units.
   void render(cairo_t* cr) const;
 
@@ -29,6 +32,7 @@ class SvgDocument {
   std::string path_;
   Size size_;
   RsvgHandle* handle_ = nullptr;
+  std::uint64_t id_ = 0;
 };
 
 }  // namespace platform

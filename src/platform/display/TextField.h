@@ -21,6 +21,14 @@ struct TextStyle {
   double lineSpacing = 1.0;
 };
 
+// How a text sits in its box after shrink-to-fit (design units, the box's own coordinates).
+struct TextFit {
+  double size = 0;          // the font size used
+  bool ellipsized = false;  // too long even at minSize: cut with an ellipsis inside the box
+  Rect textRect;            // the laid-out lines
+  int lines = 0;
+};
+
 // A text box of fixed size laid out with Pango. Plain text, or (setHtmlText) a small HTML
 // subset: character references, <b>, <i>, <br>, <p>, <font color="#rrggbb">. Any other markup
 // is dropped; text is never interpreted beyond that.
@@ -41,6 +49,8 @@ class TextField final : public DisplayObject {
   void setBoxSize(Size s);
   // The font size actually used after shrink-to-fit.
   double fittedSize() const;
+  // The whole fit (laid out once per change).
+  const TextFit& fit() const;
   // Bumps whenever what is drawn changes (renderers cache on it).
   std::uint64_t revision() const { return revision_; }
 
@@ -55,7 +65,8 @@ class TextField final : public DisplayObject {
   TextStyle style_;
   Size box_;
   std::uint64_t revision_ = 1;
-  mutable double fitted_ = -1;
+  mutable TextFit fit_;
+  mutable bool fitValid_ = false;
 };
 
 // Converts the HTML subset to Pango markup; `plain` receives the decoded text.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -8,6 +10,15 @@
 namespace platform {
 
 class Stage;
+
+// What the renderer has been doing (benchmarks, tests, the debug overlay).
+struct RenderStats {
+  std::uint64_t frames = 0;
+  std::uint64_t rasterised = 0;    // SVG, text and line drawings turned into textures, in all
+  std::uint64_t drawCalls = 0;     // in the last frame
+  std::size_t cachedTextures = 0;
+  std::size_t cachedBytes = 0;
+};
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same
 // frame into memory for screenshots and tests.
@@ -21,6 +32,7 @@ class Renderer {
   virtual bool savePng(const std::filesystem::path& file) = 0;
   // Colour of one pixel of the last rendered frame, as 0xAARRGGBB (for tests).
   virtual std::uint32_t pixelAt(int x, int y) = 0;
+  virtual RenderStats stats() const { return {}; }
 };
 
 struct WindowOptions {

@@ -1,0 +1,505 @@
+#include "platform/render/SdlCanvas.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/display/Container.h"
+#include "platform/display/Graphics.h"
+#include "platform/display/Stage.h"
+#include "platform/display/SvgDocument.h"
+#include "platform/display/Symbol.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextLayout.h"
+#include "platform/system/DebugLog.h"
+
+namespace platform {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Textures not drawn for this many frames are dropped (a few seconds at the display rate).
+constexpr std::uint64_t kKeepFrames = 180;
+constexpr std::uint64_t kSweepEvery = 30;
+constexpr std::size_t kMaxBytes = 256u << 20;
+// Pixels per frame that may be re-rasterised only because an object's scale changed; past
+// that, the texture of the nearest size stands in until a later frame.
+constexpr std::int64_t kRescaleBudget = 1'500'000;
+
+struct Decomposed {
+  double sx, sy;  // sy is negative for a mirrored transform
+  double degrees;
+};
+
+Decomposed decompose(const Transform& t) {
+  const double sx = std::hypot(t.a, t.b);
+  if (sx < 1e-12) return {0, 0, 0};
+  const double det = t.a * t.d - t.b * t.c;
+  return {sx, det / sx, std::atan2(t.b, t.a) * 180.0 / kPi};
+}
+
+int pixels(double v, int maxTexture) {
+  const long n = std::lround(v);
+  return static_cast<int>(std::clamp<long>(n, 1, maxTexture));
+}
+
+std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0)); }
+
+// Cairo gives premultiplied pixels; SDL blends straight alpha. Un-premultiply, then give the
+// fully transparent pixels next to the drawing the colour of their neighbours, so that
+// filtering (scaled or rotated copies) does not pull dark edges in from transparent black.
+void prepareForUpload(std::uint32_t* px, int w, int h) {
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = px[i];
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) {
+      px[i] = 0;
+      continue;
+    }
+    const std::uint32_t r = std::min<std::uint32_t>(255, (((p >> 16) & 0xFF) * 255 + a / 2) / a);
+    const std::uint32_t g = std::min<std::uint32_t>(255, (((p >> 8) & 0xFF) * 255 + a / 2) / a);
+    const std::uint32_t b = std::min<std::uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a);
+    px[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* row = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] >> 24) continue;
+      std::uint32_t r = 0, g = 0, b = 0, count = 0;
+      auto take = [&](std::uint32_t q) {
+        if (!(q >> 24)) return;  // transparent ones (even those filled in this pass) give nothing
+        r += (q >> 16) & 0xFF;
+        g += (q >> 8) & 0xFF;
+        b += q & 0xFF;
+        ++count;
+      };
+      if (x > 0) take(row[x - 1]);
+      if (x + 1 < w) take(row[x + 1]);
+      if (y > 0) take(row[x - w]);
+      if (y + 1 < h) take(row[x + w]);
+      if (count) row[x] = ((r / count) << 16) | ((g / count) << 8) | (b / count);
+    }
+  }
+}
+
+bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : r_(renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r_, &info) == 0) {
+    if (info.max_texture_width > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_width);
+    if (info.max_texture_height > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_height);
+  }
+  masks_.reserve(16);
+  clips_.reserve(16);
+}
+
+SdlCanvas::~SdlCanvas() { dropTextures(); }
+
+void SdlCanvas::destroyTexture(SDL_Texture*& tex, int w, int h) {
+  if (!tex) return;
+  SDL_DestroyTexture(tex);
+  tex = nullptr;
+  --textures_;
+  bytes_ -= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+}
+
+void SdlCanvas::dropTextures() {
+  for (auto& [id, list] : symbols_)
+    for (auto& s : list) destroyTexture(s.tex, s.w, s.h);
+  for (auto& [o, e] : objects_) destroyTexture(e.tex, e.w, e.h);
+  symbols_.clear();
+  objects_.clear();
+}
+
+RenderStats SdlCanvas::stats() const {
+  RenderStats s;
+  s.frames = frame_;
+  s.rasterised = rasterised_;
+  s.drawCalls = drawCalls_;
+  s.cachedTextures = textures_;
+  s.cachedBytes = bytes_;
+  return s;
+}
+
+void SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
+  ++frame_;
+  drawCalls_ = 0;
+  rasterBudget_ = kRescaleBudget;
+  output_ = {0, 0, double(outputWidth), double(outputHeight)};
+  clips_.clear();
+  clips_.push_back(output_);
+  SDL_RenderSetClipRect(r_, nullptr);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+  SDL_RenderClear(r_);
+
+  masks_.clear();
+  collectMasks(stage);
+  walk(stage, Transform{}, 1.0, Color{});
+  SDL_RenderSetClipRect(r_, nullptr);
+
+  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) evict();
+}
+
+void SdlCanvas::collectMasks(const DisplayObject& o) {
+  if (const DisplayObject* m = o.mask()) {
+    if (std::find(masks_.begin(), masks_.end(), m) == masks_.end()) masks_.push_back(m);
+  }
+  if (const Container* c = o.asContainer())
+    for (const auto& ch : c->children()) collectMasks(*ch);
+}
+
+bool SdlCanvas::isMask(const DisplayObject* o) const {
+  return std::find(masks_.begin(), masks_.end(), o) != masks_.end();
+}
+
+void SdlCanvas::walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint) {
+  if (!o.visible() || !o.onTimeline()) return;
+  // A mask shapes what it masks and is not drawn itself.
+  if (!masks_.empty() && isMask(&o)) return;
+  const double a = alpha * std::clamp(o.alpha(), 0.0, 1.0);
+  if (a < 0.5 / 255.0) return;
+  const Transform world = parentWorld * o.localTransform();
+  const Color t = tint.multiplied(o.tint());
+  const DisplayObject* mask = o.mask();
+  if (mask) pushClip(mask->worldBounds());
+  if (!clips_.back().empty()) {
+    o.draw(*this, world, a, t);
+    if (Container* c = o.asContainer())
+      for (const auto& ch : c->children()) walk(*ch, world, a, t);
+  }
+  if (mask) popClip();
+}
+
+void SdlCanvas::pushClip(const Rect& stageRect) {
+  Rect c = clips_.back().intersected(stageRect);
+  if (c.empty()) c.width = c.height = 0;
+  clips_.push_back(c);
+  applyClip();
+}
+
+void SdlCanvas::popClip() {
+  if (clips_.size() > 1) clips_.pop_back();
+  applyClip();
+}
+
+void SdlCanvas::applyClip() {
+  if (clips_.size() <= 1) {
+    SDL_RenderSetClipRect(r_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  if (c.empty()) return;  // nothing is drawn under an empty clip (see culled())
+  const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
+  const int x1 = static_cast<int>(std::lround(c.right())), y1 = static_cast<int>(std::lround(c.bottom()));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  SDL_RenderSetClipRect(r_, &r);
+}
+
+bool SdlCanvas::culled(const Rect& local, const Transform& world) const {
+  const Rect& clip = clips_.back();
+  if (clip.empty()) return true;
+  return world.mapRect(local).intersected(clip).empty();
+}
+
+void SdlCanvas::drawTexture(SDL_Texture* tex, const Rect& local, const Transform& world, double alpha, Color tint) {
+  const Decomposed d = decompose(world);
+  if (d.sx == 0 || d.sy == 0) return;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, alpha8(alpha));
+  const Point o = world.apply({local.x, local.y});
+  const float w = static_cast<float>(local.width * d.sx);
+  const float h = static_cast<float>(local.height * std::abs(d.sy));
+  const bool mirrored = d.sy < 0;
+  ++drawCalls_;
+  if (!mirrored && std::abs(d.degrees) < 1e-3) {
+    SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(o.y), w, h};
+    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    return;
+  }
+  // SDL turns the copy about `center` (relative to dst) after flipping the texture inside dst.
+  // Turning about the local origin keeps it at o; a mirrored copy lies above o before turning.
+  SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(mirrored ? o.y - h : o.y), w, h};
+  SDL_FPoint center{0, mirrored ? h : 0.0f};
+  SDL_RenderCopyExF(r_, tex, nullptr, &dst, d.degrees, &center, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+cairo_t* SdlCanvas::beginRaster(int w, int h) {
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  if (scratch_.size() < n) scratch_.resize(n);  // grows to the largest raster, then stays
+  std::memset(scratch_.data(), 0, n * 4);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch_.data()),
+                                                           CAIRO_FORMAT_ARGB32, w, h, w * 4);
+  cairo_t* cr = cairo_create(s);
+  cairo_surface_destroy(s);
+  return cr;
+}
+
+SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse) {
+  cairo_surface_flush(cairo_get_target(cr));
+  cairo_destroy(cr);
+  prepareForUpload(scratch_.data(), w, h);
+  SDL_Texture* tex = reuse;
+  if (!tex) {
+    tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+      trace("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " texture: " + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    ++textures_;
+    bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  }
+  SDL_UpdateTexture(tex, nullptr, scratch_.data(), w * 4);
+  ++rasterised_;
+  return tex;
+}
+
+bool SdlCanvas::mayRasterise(int w, int h, bool haveFallback) {
+  if (!haveFallback) return true;
+  if (rasterBudget_ <= 0) return false;
+  rasterBudget_ -= static_cast<std::int64_t>(w) * h;
+  return true;
+}
+
+void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) {
+  const SvgDocument* doc = symbol.document();
+  if (!doc || !doc->ok()) return;
+  const Size ds = doc->size();
+  const Rect local{0, 0, ds.width, ds.height};
+  if (culled(local, world)) return;
+  const Decomposed d = decompose(world);
+  if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return;
+  const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
+
+  auto& list = symbols_[doc->id()];
+  SymbolRaster* use = nullptr;
+  for (auto& s : list)
+    if (s.w == pw && s.h == ph) use = &s;
+  if (!use && !mayRasterise(pw, ph, !list.empty())) {
+    int best = 0;
+    for (auto& s : list) {
+      const int dist = std::abs(s.w - pw) + std::abs(s.h - ph);
+      if (!use || dist < best) use = &s, best = dist;
+    }
+  }
+  if (!use) {
+    cairo_t* cr = beginRaster(pw, ph);
+    cairo_scale(cr, pw / ds.width, ph / ds.height);
+    doc->render(cr);
+    SDL_Texture* tex = endRaster(cr, pw, ph, nullptr);
+    if (!tex) return;
+    list.push_back({pw, ph, tex, frame_});
+    use = &list.back();
+  }
+  use->lastUsed = frame_;
+  drawTexture(use->tex, local, world, alpha, tint);
+}
+
+SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
+  ObjectRaster& e = objects_[&o];
+  const auto life = o.lifeToken();
+  if (!sameOwner(e.life, life)) {  // a new object at an old address
+    destroyTexture(e.tex, e.w, e.h);
+    e = ObjectRaster{};
+    e.life = life;
+  }
+  return e;
+}
+
+void SdlCanvas::drawText(const TextField& text, const Transform& world, double alpha, Color tint) {
+  const Size box = text.boxSize();
+  if (box.width <= 0 || box.height <= 0) return;
+  const Rect local{0, 0, box.width, box.height};
+  if (culled(local, world)) return;
+  const Decomposed d = decompose(world);
+  if (box.width * d.sx < 0.25 || box.height * std::abs(d.sy) < 0.25) return;
+  const int pw = pixels(box.width * d.sx, maxTexture_), ph = pixels(box.height * std::abs(d.sy), maxTexture_);
+
+  ObjectRaster& e = objectEntry(text);
+  const bool current = e.tex != nullptr;
+  const bool sized = e.w == pw && e.h == ph;
+  if (!(current && sized) && !(current && !mayRasterise(pw, ph, true))) {
+    const TextFit& fit = text.fit();
+    cairo_t* cr = beginRaster(pw, ph);
+    cairo_scale(cr, pw / box.width, ph / box.height);
+    text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
+    if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
+    e.tex = endRaster(cr, pw, ph, e.tex);
+    e.w = pw;
+    e.h = ph;
+    e.revision = text.revision();
+    e.local = local;
+  }
+  e.lastUsed = frame_;
+  if (e.tex) drawTexture(e.tex, e.local, world, alpha, tint);
+}
+
+void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, double alpha, Color tint) {
+  const Rect local = graphics.localBounds();
+  if (local.empty() || culled(local, world)) return;
+  const Decomposed d = decompose(world);
+  if (local.width * d.sx < 0.25 || local.height * std::abs(d.sy) < 0.25) return;
+  const int pw = pixels(local.width * d.sx, maxTexture_), ph = pixels(local.height * std::abs(d.sy), maxTexture_);
+
+  ObjectRaster& e = objectEntry(graphics);
+  const bool current = e.tex && e.revision == graphics.revision();
+  const bool sized = e.w == pw && e.h == ph;
+  if (!(current && sized) && !(current && !mayRasterise(pw, ph, true))) {
+    cairo_t* cr = beginRaster(pw, ph);
+    cairo_scale(cr, pw / local.width, ph / local.height);
+    cairo_translate(cr, -local.x, -local.y);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const auto& segs = graphics.segments();
+    // Joined runs of the same style are stroked as one path, so their joins are clean.
+    for (std::size_t i = 0; i < segs.size();) {
+      const auto& s = segs[i];
+      cairo_new_path(cr);
+      cairo_move_to(cr, s.from.x, s.from.y);
+      std::size_t j = i;
+      while (j < segs.size()) {
+        const auto& q = segs[j];
+        if (j > i) {
+          const auto& p = segs[j - 1];
+          const bool joined = q.from.x == p.to.x && q.from.y == p.to.y;
+          if (!joined || q.thickness != s.thickness || !(q.color == s.color) || q.alpha != s.alpha) break;
+        }
+        cairo_line_to(cr, q.to.x, q.to.y);
+        ++j;
+      }
+      cairo_set_line_width(cr, s.thickness);
+      cairo_set_source_rgba(cr, s.color.r / 255.0, s.color.g / 255.0, s.color.b / 255.0, s.alpha);
+      cairo_stroke(cr);
+      i = j;
+    }
+    if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
+    e.tex = endRaster(cr, pw, ph, e.tex);
+    e.w = pw;
+    e.h = ph;
+    e.revision = graphics.revision();
+  }
+  e.local = local;
+  e.lastUsed = frame_;
+  if (e.tex) drawTexture(e.tex, e.local, world, alpha, tint);
+}
+
+void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world, double alpha) {
+  if (local.empty() || culled(local, world)) return;
+  const std::uint8_t a = alpha8(alpha);
+  if (a == 0) return;
+  ++drawCalls_;
+  if (std::abs(world.b) < 1e-9 && std::abs(world.c) < 1e-9) {
+    const Rect r = world.mapRect(local);
+    SDL_SetRenderDrawBlendMode(r_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, a);
+    SDL_FRect fr{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                 static_cast<float>(r.height)};
+    SDL_RenderFillRectF(r_, &fr);
+    return;
+  }
+  const Point p[4] = {world.apply({local.x, local.y}), world.apply({local.right(), local.y}),
+                      world.apply({local.right(), local.bottom()}), world.apply({local.x, local.bottom()})};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {static_cast<float>(p[i].x), static_cast<float>(p[i].y)};
+    v[i].color = {color.r, color.g, color.b, a};
+    v[i].tex_coord = {0, 0};
+  }
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+}
+
+void SdlCanvas::evict() {
+  const auto stale = [&](std::uint64_t lastUsed) { return frame_ - lastUsed > kKeepFrames; };
+  for (auto it = symbols_.begin(); it != symbols_.end();) {
+    auto& list = it->second;
+    for (auto& s : list)
+      if (stale(s.lastUsed)) destroyTexture(s.tex, s.w, s.h);
+    list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
+    it = list.empty() ? symbols_.erase(it) : std::next(it);
+  }
+  for (auto it = objects_.begin(); it != objects_.end();) {
+    auto& e = it->second;
+    if (e.life.expired() || stale(e.lastUsed) || !e.tex) {
+      destroyTexture(e.tex, e.w, e.h);
+      it = objects_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (bytes_ <= kMaxBytes) return;
+  // Still too much: drop the least recently drawn, keeping what this frame drew.
+  std::vector<std::pair<std::uint64_t, SDL_Texture**>> order;
+  std::vector<std::pair<int, int>> sizes;
+  for (auto& [id, list] : symbols_)
+    for (auto& s : list)
+      if (s.lastUsed != frame_) order.push_back({s.lastUsed, &s.tex}), sizes.push_back({s.w, s.h});
+  for (auto& [o, e] : objects_)
+    if (e.lastUsed != frame_) order.push_back({e.lastUsed, &e.tex}), sizes.push_back({e.w, e.h});
+  std::vector<std::size_t> idx(order.size());
+  for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return order[a].first < order[b].first; });
+  for (std::size_t i : idx) {
+    if (bytes_ <= kMaxBytes * 3 / 4) break;
+    destroyTexture(*order[i].second, sizes[i].first, sizes[i].second);
+  }
+  for (auto it = symbols_.begin(); it != symbols_.end();) {
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
+    it = list.empty() ? symbols_.erase(it) : std::next(it);
+  }
+  for (auto it = objects_.begin(); it != objects_.end();) it = it->second.tex ? std::next(it) : objects_.erase(it);
+}
+
+bool writePng(const std::uint32_t* pixels, int width, int height, int pitchBytes, const std::filesystem::path& file) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    trace("render: cannot make a PNG surface");
+    cairo_surface_destroy(s);
+    return false;
+  }
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const unsigned char*>(pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * pitchBytes);
+    auto* dst = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = src[x];
+      const std::uint32_t a = p >> 24;
+      if (a == 255) {
+        dst[x] = p;
+        continue;
+      }
+      const std::uint32_t r = (((p >> 16) & 0xFF) * a + 127) / 255;
+      const std::uint32_t g = (((p >> 8) & 0xFF) * a + 127) / 255;
+      const std::uint32_t b = ((p & 0xFF) * a + 127) / 255;
+      dst[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const cairo_status_t st = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    trace("render: cannot write " + file.string() + ": " + cairo_status_to_string(st));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/Canvas.h"
+#include "platform/render/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class DisplayObject;
+class Stage;
+
+// Draws the display tree with an SDL_Renderer; both backends share it.
+//
+// SVG symbols, texts and line drawings are rasterised with cairo at the size they take on
+// screen and kept as textures: symbols by (document, pixel size), shared between every symbol
+// showing the same file; texts and drawings per object, by (revision, pixel size). Rotation,
+// flips, tint (colour mod) and alpha (alpha mod) are applied when the texture is drawn, so
+// none of them re-rasterises. Textures not drawn for a while are dropped.
+class SdlCanvas final : public Canvas {
+ public:
+  explicit SdlCanvas(SDL_Renderer* renderer);
+  ~SdlCanvas() override;
+  SdlCanvas(const SdlCanvas&) = delete;
+  SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+  // Clears the output and draws the stage (stage units are output pixels).
+  void renderStage(Stage& stage, int outputWidth, int outputHeight);
+  // Forgets every texture (the device was reset, or the renderer is going away).
+  void dropTextures();
+  RenderStats stats() const;
+
+  void drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) override;
+  void drawText(const TextField& text, const Transform& world, double alpha, Color tint) override;
+  void drawRect(const Rect& local, Color color, const Transform& world, double alpha) override;
+  void drawGraphics(const Graphics& graphics, const Transform& world, double alpha, Color tint) override;
+  void pushClip(const Rect& stageRect) override;
+  void popClip() override;
+
+ private:
+  struct SymbolRaster {
+    int w = 0, h = 0;
+    SDL_Texture* tex = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  struct ObjectRaster {
+    std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
+    std::uint64_t revision = 0;
+    int w = 0, h = 0;
+    Rect local;
+    SDL_Texture* tex = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+
+  void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
+  void collectMasks(const DisplayObject& o);
+  bool isMask(const DisplayObject* o) const;
+  bool culled(const Rect& local, const Transform& world) const;
+  void applyClip();
+  void drawTexture(SDL_Texture* tex, const Rect& local, const Transform& world, double alpha, Color tint);
+
+  // Rasterising: a cairo context on the scratch buffer, then upload into a texture.
+  cairo_t* beginRaster(int w, int h);
+  SDL_Texture* endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse);
+  ObjectRaster& objectEntry(const DisplayObject& o);
+  bool mayRasterise(int w, int h, bool haveFallback);
+  void evict();
+  void destroyTexture(SDL_Texture*& tex, int w, int h);
+
+  SDL_Renderer* r_;
+  int maxTexture_ = 4096;
+  std::uint64_t frame_ = 0;
+  std::uint64_t rasterised_ = 0;
+  std::uint64_t drawCalls_ = 0;
+  std::size_t textures_ = 0, bytes_ = 0;
+  std::int64_t rasterBudget_ = 0;  // pixels that may still be re-rasterised for a scale change this frame
+
+  std::unordered_map<std::uint64_t, std::vector<SymbolRaster>> symbols_;
+  std::unordered_map<const DisplayObject*, ObjectRaster> objects_;
+  std::vector<std::uint32_t> scratch_;
+  std::vector<const DisplayObject*> masks_;
+  std::vector<Rect> clips_;
+  Rect output_;
+};
+
+// Writes 32-bit ARGB pixels (straight alpha) as a PNG. False, with a trace line, on failure.
+bool writePng(const std::uint32_t* pixels, int width, int height, int pitchBytes, const std::filesystem::path& file);
+
+}  // namespace platform

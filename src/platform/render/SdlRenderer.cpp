@@ -1,0 +1,185 @@
+// The two backends of Renderer: an SDL window, and a software renderer on a surface in memory.
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/display/Stage.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SdlCanvas.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/system/DebugLog.h"
+
+namespace platform {
+namespace {
+
+class HeadlessRenderer final : public Renderer {
+ public:
+  HeadlessRenderer(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw std::runtime_error(std::string("cannot make a frame surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+      SDL_FreeSurface(surface_);
+      throw std::runtime_error(std::string("cannot make a software renderer: ") + SDL_GetError());
+    }
+    canvas_ = std::make_unique<SdlCanvas>(renderer_);
+  }
+  ~HeadlessRenderer() override {
+    canvas_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+
+  void render(Stage& stage) override {
+    canvas_->renderStage(stage, surface_->w, surface_->h);
+    SDL_RenderFlush(renderer_);
+  }
+  Size outputSize() const override { return {double(surface_->w), double(surface_->h)}; }
+
+  bool savePng(const std::filesystem::path& file) override {
+    return writePng(static_cast<const std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch,
+                    file);
+  }
+  std::uint32_t pixelAt(int x, int y) override {
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+  }
+  RenderStats stats() const override { return canvas_->stats(); }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+};
+
+class WindowRenderer final : public Renderer {
+ public:
+  explicit WindowRenderer(const WindowOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    int w = std::max(1, o.width), h = std::max(1, o.height);
+    // A phone-shaped window taller than the screen is shrunk to fit, keeping its shape.
+    SDL_Rect usable{};
+    if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      const double room = std::min(double(usable.w) / w, double(usable.h - 32) / h);
+      if (room < 1.0 && room > 0.1) {
+        w = std::max(1, int(w * room));
+        h = std::max(1, int(h * room));
+      }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+      const std::string err = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("cannot open a window: " + err);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+      trace(std::string("render: no accelerated renderer (") + SDL_GetError() + "), using software");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+      const std::string err = SDL_GetError();
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw std::runtime_error("cannot make a renderer: " + err);
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) trace(std::string("render: using ") + info.name);
+    canvas_ = std::make_unique<SdlCanvas>(renderer_);
+    SDL_AddEventWatch(&WindowRenderer::watch, this);
+  }
+  ~WindowRenderer() override {
+    SDL_DelEventWatch(&WindowRenderer::watch, this);
+    canvas_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void render(Stage& stage) override {
+    if (lost_.exchange(false)) canvas_->dropTextures();
+    last_ = &stage;
+    captured_ = false;
+    drawFrame(stage);
+    SDL_RenderPresent(renderer_);
+  }
+  Size outputSize() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {double(w), double(h)};
+  }
+  bool savePng(const std::filesystem::path& file) override {
+    if (!capture()) return false;
+    return writePng(capture_.data(), captureW_, captureH_, captureW_ * 4, file);
+  }
+  std::uint32_t pixelAt(int x, int y) override {
+    if (!capture() || x < 0 || y < 0 || x >= captureW_ || y >= captureH_) return 0;
+    return capture_[static_cast<std::size_t>(y) * static_cast<std::size_t>(captureW_) + static_cast<std::size_t>(x)];
+  }
+  RenderStats stats() const override { return canvas_->stats(); }
+  SDL_Window* window() const { return window_; }
+
+ private:
+  static int SDLCALL watch(void* self, SDL_Event* e) {
+    if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET)
+      static_cast<WindowRenderer*>(self)->lost_ = true;
+    return 0;
+  }
+  void drawFrame(Stage& stage) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    canvas_->renderStage(stage, w, h);
+  }
+  // The back buffer is gone after a present: draw the last frame again and read it back.
+  bool capture() {
+    if (captured_) return true;
+    if (!last_) {
+      trace("render: nothing rendered yet to capture");
+      return false;
+    }
+    drawFrame(*last_);
+    SDL_GetRendererOutputSize(renderer_, &captureW_, &captureH_);
+    capture_.resize(static_cast<std::size_t>(captureW_) * static_cast<std::size_t>(captureH_));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_.data(), captureW_ * 4) != 0) {
+      trace(std::string("render: cannot read the frame back: ") + SDL_GetError());
+      return false;
+    }
+    captured_ = true;
+    return true;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlCanvas> canvas_;
+  std::atomic<bool> lost_{false};
+  Stage* last_ = nullptr;
+  bool captured_ = false;
+  std::vector<std::uint32_t> capture_;
+  int captureW_ = 0, captureH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options) {
+  return std::make_unique<WindowRenderer>(options);
+}
+
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height) {
+  return std::make_unique<HeadlessRenderer>(width, height);
+}
+
+SDL_Window* sdlWindowOf(Renderer& renderer) {
+  if (auto* w = dynamic_cast<WindowRenderer*>(&renderer)) return w->window();
+  return nullptr;
+}
+
+}  // namespace platform

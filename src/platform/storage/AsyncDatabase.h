@@ -1,0 +1,122 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/Database.h"
+
+namespace platform {
+
+class Loop;
+
+// What an operation hands back to the loop.
+struct DbResult {
+  bool ok = true;
+  // Set when !ok.
+  std::string message;
+  std::string details;
+  int code = 0;
+  std::vector<DbRow> rows;
+  std::int64_t changes = 0;
+  // Open only: the unusable file was renamed to this path before a fresh one was made.
+  std::optional<std::filesystem::path> movedAside;
+  std::string movedAsideReason;
+
+  static DbResult failure(std::string message, std::string details, int code = 0);
+};
+
+// One database file behind a first-in, first-out queue of operations. Every operation runs to
+// its end before the next starts; nothing is refused or dropped. Each result comes back on the
+// loop's thread through Loop::post, in the order the operations were queued.
+//
+// Worker mode: one thread owns the connection and runs the operations; the loop's thread never
+// waits on the database. In-loop mode (deterministic tests): the loop runs each operation itself
+// on a later turn, and its result on the turn after.
+//
+// Operations are queued from the loop's thread only.
+class AsyncDatabase {
+ public:
+  enum class Mode { Worker, InLoop };
+
+  struct OpenOptions {
+    std::string journalMode = "WAL";
+    std::string synchronous = "NORMAL";
+    std::chrono::milliseconds busyTimeout{2000};
+    // A file that cannot be opened, is not a database or fails its quick check is renamed with
+    // a time stamp (never deleted), and a fresh file is made in its place.
+    bool moveAsideUnusable = true;
+    // Runs on the database's thread right after opening (create tables); its failure fails the
+    // open and, when it shows the file is unusable, moves the file aside too.
+    std::function<void(Database&)> prepare;
+  };
+
+  using Work = std::function<DbResult(Database&)>;
+  using Reply = std::function<void(DbResult)>;
+
+  AsyncDatabase(Loop& loop, Mode mode);
+  // Runs what is still queued (so no write is lost), then stops. Results not yet delivered
+  // are dropped.
+  ~AsyncDatabase();
+  AsyncDatabase(const AsyncDatabase&) = delete;
+  AsyncDatabase& operator=(const AsyncDatabase&) = delete;
+
+  // Queues the opening of the file. Operations queued after it run once it has finished; if it
+  // failed they fail with "the database is not open".
+  void open(std::filesystem::path file, OpenOptions options, Reply reply);
+  // Queues an operation. Its result (ok, or the error it threw) reaches `reply` on the loop.
+  void run(Work work, Reply reply);
+
+  // Waits until every queued operation has run, at most `timeout` of real time. True when the
+  // queue is empty. In-loop mode runs them at once on the calling thread. Replies still go
+  // through the loop.
+  bool waitIdle(std::chrono::milliseconds timeout);
+  // Nothing queued and nothing running.
+  bool idle() const;
+  std::size_t queued() const;
+  Mode mode() const { return mode_; }
+
+ private:
+  struct Task {
+    std::function<DbResult()> body;
+    Reply reply;
+  };
+  struct Life {
+    std::atomic<bool> alive{true};
+  };
+
+  void enqueue(Task task);
+  DbResult execute(Task& task);
+  void deliver(Reply reply, DbResult result);
+  void workerMain();
+  void schedulePump();
+  void pump();
+  DbResult openNow(const std::filesystem::path& file, const OpenOptions& options);
+
+  Loop& loop_;
+  const Mode mode_;
+  std::shared_ptr<Life> life_ = std::make_shared<Life>();
+
+  mutable std::mutex m_;
+  std::condition_variable workCv_;
+  std::condition_variable idleCv_;
+  std::deque<Task> queue_;
+  bool running_ = false;
+  bool stopping_ = false;
+  bool pumpPosted_ = false;  // in-loop mode
+
+  // Touched only by the thread that runs the operations.
+  std::unique_ptr<Database> db_;
+
+  std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+#include <functional>
+
+namespace platform {
+
+class Runtime;
+
+struct WindowedOptions {
+  // Runs after every turn of the loop, before the frame is drawn (debug overlays, scripted input).
+  std::function<void()> afterTurn;
+};
+
+// Runs the runtime in real time on its window: pumps SDL events (quit, resize, taps, keys,
+// focus), runs what the loop has due, draws once per display refresh and sleeps until the next
+// deadline or event. Returns when the loop is told to quit (the window was closed, or the game
+// called loop.quit()); the caller then drains what is left and exits.
+void runWindowed(Runtime& runtime, const WindowedOptions& options = {});
+
+}  // namespace platform

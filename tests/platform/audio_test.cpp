@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PlatformFixtures.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/SoundFile.h"
+#include "support/TestRuntime.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+void put16(std::string& s, std::uint16_t v) {
+  s += char(v & 0xFF);
+  s += char(v >> 8);
+}
+void put32(std::string& s, std::uint32_t v) {
+  put16(s, std::uint16_t(v & 0xFFFF));
+  put16(s, std::uint16_t(v >> 16));
+}
+
+// A PCM WAV of silence. `listChunk` puts an odd-sized chunk between the format and the data,
+// as some editors do.
+void writeWav(const std::filesystem::path& file, std::uint32_t rate, std::uint16_t channels, std::uint32_t frames,
+              bool listChunk = false) {
+  const std::uint16_t bits = 16;
+  const std::uint16_t block = channels * bits / 8;
+  std::string body = "WAVE";
+  body += "fmt ";
+  put32(body, 16);
+  put16(body, 1);
+  put16(body, channels);
+  put32(body, rate);
+  put32(body, rate * block);
+  put16(body, block);
+  put16(body, bits);
+  if (listChunk) {
+    body += "LIST";
+    put32(body, 5);
+    body += "abcde";
+    body += '\0';  // pad byte
+  }
+  body += "data";
+  put32(body, frames * block);
+  body.append(std::size_t(frames) * block, '\0');
+  std::string file_ = "RIFF";
+  put32(file_, std::uint32_t(body.size()));
+  file_ += body;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << file_;
+}
+
+// An app folder of our own with a few sounds, on top of the test runtime.
+class Sounds : public ::testing::Test {
+ protected:
+  Sounds() {
+    dir_ = t.storageDir() / "app";
+    const auto sounds = dir_ / "assets" / "sounds";
+    writeWav(sounds / "half_second.wav", 8000, 1, 4000);
+    writeWav(sounds / "stereo_tenth.wav", 22050, 2, 2205, true);
+    std::filesystem::copy_file(platform_fixtures::dir() / "assets" / "sounds" / "tick.ogg", sounds / "tick.ogg");
+    std::ofstream(sounds / "noise.wav") << "not a sound at all";
+    Assets::setAppDir(dir_);
+  }
+  testing_support::TestRuntime t;
+  std::filesystem::path dir_;
+};
+
+TEST_F(Sounds, LengthsComeFromTheFileHeaders) {
+  auto& audio = t.rt().audio();
+  EXPECT_EQ(audio.length("half_second"), 500ms);
+  EXPECT_EQ(audio.length("stereo_tenth"), 100ms) << "past an odd-sized chunk";
+  EXPECT_EQ(audio.length("tick"), 250ms) << "Ogg Vorbis";
+  EXPECT_EQ(audio.length("noise"), 0ms);
+  EXPECT_EQ(audio.length("missing"), 0ms);
+  EXPECT_EQ(sound::findSound("../sounds/tick"), std::filesystem::path()) << "names stay in the sounds folder";
+}
+
+TEST_F(Sounds, SilentChannelsCompleteAfterTheSoundsLengthTimesItsLoops) {
+  struct Case {
+    const char* name;
+    int loops;
+    Duration due;
+  };
+  for (const Case c : {Case{"half_second", 1, 500ms}, Case{"half_second", 0, 500ms}, Case{"half_second", 3, 1500ms},
+                       Case{"tick", 2, 500ms}}) {
+    SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(c.loops));
+    int done = 0;
+    const ChannelId ch = t.rt().audio().play(c.name, c.loops, 1.0, 0.0, [&] { ++done; });
+    ASSERT_NE(ch, 0);
+    EXPECT_TRUE(t.rt().audio().isPlaying(ch));
+    t.advance(c.due - 1ms);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(t.rt().audio().isPlaying(ch));
+    t.advance(1ms);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(t.rt().audio().isPlaying(ch));
+    t.advance(5s);
+    EXPECT_EQ(done, 1);
+  }
+}
+
+TEST_F(Sounds, StoppedOrUnplayableSoundsNeverComplete) {
+  auto& audio = t.rt().audio();
+  int done = 0;
+  const ChannelId a = audio.play("half_second", 1, 1, 0, [&] { ++done; });
+  const ChannelId b = audio.play("half_second", 1, 1, 0, [&] { done += 10; });
+  const ChannelId c = audio.play("tick", 1, 1, 0, [&] { done += 100; });
+  EXPECT_NE(a, b);
+  t.advance(100ms);
+  audio.stop(a);
+  EXPECT_FALSE(audio.isPlaying(a));
+  t.advance(1s);
+  EXPECT_EQ(done, 110) << "b and c completed, a did not";
+
+  audio.play("half_second", 1, 1, 0, [&] { ++done; });
+  audio.play("tick", 1, 1, 0, [&] { ++done; });
+  audio.stopAll();
+  t.advance(1s);
+  EXPECT_EQ(done, 110);
+
+  EXPECT_EQ(audio.play("missing", 1, 1, 0, [&] { ++done; }), 0);
+  EXPECT_TRUE(t.traced("audio: no sound named missing"));
+  (void)c;
+}
+
+// The mixer on SDL's dummy driver: a real device thread, whose news comes back through the loop.
+TEST_F(Sounds, MixerCompletionsComeBackThroughTheLoop) {
+  auto mixer = makeMixerAudio(t.loop());
+  for (const auto& l : t.traces())
+    if (l.find("audio: no sound device") != std::string::npos) GTEST_SKIP() << l;
+  EXPECT_EQ(mixer->length("stereo_tenth"), 100ms);
+  EXPECT_EQ(mixer->play("missing", 1, 1, 0, nullptr), 0);
+
+  int done = 0, stoppedDone = 0;
+  const ChannelId stopped = mixer->play("half_second", 1, 0.5, -1, [&] { ++stoppedDone; });
+  const ChannelId ch = mixer->play("stereo_tenth", 1, 1.0, 0.3, [&] { ++done; });
+  ASSERT_NE(ch, 0);
+  ASSERT_NE(stopped, 0);
+  mixer->setTransform(ch, 0.2, 0.0);
+  mixer->stop(stopped);
+  EXPECT_FALSE(mixer->isPlaying(stopped));
+  EXPECT_TRUE(mixer->isPlaying(ch));
+  // The device runs in real time: wait for its news (bounded), then let the loop deliver it.
+  for (int turns = 0; done == 0 && turns < 50; ++turns) {
+    if (t.loop().waitForPosted(std::chrono::milliseconds(200))) t.loop().runDue();
+  }
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(stoppedDone, 0);
+  EXPECT_FALSE(mixer->isPlaying(ch));
+}
+
+}  // namespace
