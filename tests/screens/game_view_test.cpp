@@ -48,9 +48,9 @@ TEST(GameViewOpen, TrueOrFalseWithTextInSlotsThreeAndFourStillTakesOnlyTwo) {
   r.options = {"True", "False", "Maybe", "Never"};
   GameScreen g({r});
   EXPECT_EQ(g.answerLabel(3), "idle");
+  const auto before = g.tracking().trackedEvents().size();
   EXPECT_FALSE(g.rawTap(3));
   EXPECT_FALSE(g.rawTap(4));
-  const auto before = g.tracking().trackedEvents().size();
   EXPECT_EQ(g.livesLabel(), "four");
   EXPECT_EQ(g.tracking().trackedEvents().size(), before);
   EXPECT_TRUE(g.h().tap(GameScreen::answer(2)));

@@ -327,7 +327,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   const int pw = pixels(box.width * d.sx, maxTexture_), ph = pixels(box.height * std::abs(d.sy), maxTexture_);
 
   ObjectRaster& e = objectEntry(text);
-  const bool current = e.tex != nullptr;
+  const bool current = e.tex && e.revision == text.revision();
   const bool sized = e.w == pw && e.h == ph;
   if (!(current && sized) && !(current && !mayRasterise(pw, ph, true))) {
     const TextFit& fit = text.fit();
