@@ -46,7 +46,7 @@ Stats stats(std::vector<double> v) {
 }
 
 void print(const char* what, const Stats& s, const char* unit = "us") {
-  std::printf("  %-44s median %9.1f %s   p90 %9.1f %s   worst %9.1f %s\n", what, s.median, unit, s.p90, unit, s.worst,
+  std::printf("  %-50s median %9.1f %s   p90 %9.1f %s   worst %9.1f %s\n", what, s.median, unit, s.p90, unit, s.worst,
               unit);
 }
 
@@ -108,7 +108,7 @@ void rawWrites(const std::filesystem::path& dir, int burst) {
     drive(loop, [&] { return replies == burst; }, 60s);
     std::printf(" %s\n", s.name);
     print("worker time per write", stats(work));
-    std::printf("  %-44s %9.1f ms for all %d\n", "whole burst, issue to last completion", roundTrip.back() / 1000.0,
+    std::printf("  %-50s %9.1f ms for all %d\n", "whole burst, issue to last completion", roundTrip.back() / 1000.0,
                 burst);
   }
 }

@@ -105,8 +105,9 @@ void App::resetInstances() {
 }
 
 void App::shutDown() {
-  // Writes still queued when the window closes are waited for here (see SqlHelper).
-  platform::trace("shutting down");
+  // Profile writes still queued when the window closes get a moment to land.
+  const bool drained = sqlHelper_->flush(std::chrono::seconds(3));
+  platform::trace(drained ? "shutting down" : "shutting down with profile writes still queued");
 }
 
 void App::init() {
@@ -236,7 +237,8 @@ void App::userCheck() {
     loadingComplete();
     return;
   }
-  PLAYER->getPlayerData([this] { userCheck(); });
+  // A profile that can be neither read nor made again stops here with a word on the loader.
+  PLAYER->getPlayerData([this] { userCheck(); }, [this](const std::string& why) { cannotStart(why); });
 }
 
 void App::loadingComplete() {

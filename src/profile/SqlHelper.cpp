@@ -179,7 +179,6 @@ SqlHelper::SqlHelper()
 
 SqlHelper::SqlHelper(platform::Loop& loop, std::filesystem::path file, Executor executor)
     : SingleInstance<SqlHelper>("SqlHelper... use getInstance()"),
-      loop_(loop),
       file_(std::move(file)),
       db_(std::make_unique<platform::AsyncDatabase>(loop, modeFor(executor, loop))) {
   startOpening();

@@ -97,7 +97,6 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
   std::string userName() const;
 
   Player* player_ = nullptr;
-  platform::Loop& loop_;
   std::filesystem::path file_;
   std::unique_ptr<platform::AsyncDatabase> db_;
   bool tableReady_ = false;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -131,6 +132,7 @@ TEST_F(Sounds, StoppedOrUnplayableSoundsNeverComplete) {
 
 // The mixer on SDL's dummy driver: a real device thread, whose news comes back through the loop.
 TEST_F(Sounds, MixerCompletionsComeBackThroughTheLoop) {
+  if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);  // never the real speakers
   auto mixer = makeMixerAudio(t.loop());
   for (const auto& l : t.traces())
     if (l.find("audio: no sound device") != std::string::npos) GTEST_SKIP() << l;

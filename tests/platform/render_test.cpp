@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlatformFixtures.h"
+#include "platform/display/Clip.h"
 #include "platform/display/Container.h"
 #include "platform/display/Graphics.h"
 #include "platform/display/Shape.h"
@@ -119,6 +120,58 @@ TEST_F(Render, ASceneOfSymbolsAndTextRendersToAPngWithTheRightColoursInPlace) {
   EXPECT_GT(ink.width, 60);
   EXPECT_GT(inkBox(ink, 240).width, 0) << "some of it is full white";
   EXPECT_EQ(text->fittedSize(), 48);
+}
+
+TEST_F(Render, GlyphsThatReachPastTheirLineAreDrawnWhole) {
+  struct Case {
+    const char* font;
+    double x, y;
+  };
+  for (const Case c : {Case{"Quicksand Bold", 40, 20}, Case{"EB Garamond", 40, 200}}) {
+    SCOPED_TRACE(c.font);
+    TextStyle s;
+    s.font = c.font;
+    s.size = 80;
+    s.color = Color::fromHex(0xFFFFFF);
+    s.wrap = false;
+    auto f = std::make_unique<TextField>(500, 130, s);
+    f->setHtmlText("<i>Jeff</i>");
+    TextField* text = add(std::move(f), c.x, c.y);
+    const TextFit& fit = text->fit();
+    render();
+    const Rect drawn = inkBox({0, c.y - 30, 640, 190}, 100);
+    ASSERT_FALSE(drawn.empty());
+    // The glyphs' own extent, not the line's, decides what is drawn; a little past the box is allowed.
+    EXPECT_NEAR(drawn.x, c.x + std::max(fit.inkRect.x, -0.3 * s.size), 2.5);
+    EXPECT_NEAR(drawn.right(), c.x + fit.inkRect.right(), 2.5);
+    EXPECT_GT(std::max(fit.inkRect.right() - fit.textRect.right(), fit.textRect.x - fit.inkRect.x), 4)
+        << "the case shows ink past the line";
+  }
+}
+
+TEST_F(Render, ATimelineClipDrawsWhatItsFrameHolds) {
+  Clip::clearCache();
+  auto clip = Clip::create("RenderSample");
+  Clip* c = add(std::move(clip), 10, 10);
+  c->findAs<TextField>("label")->setText("Selah");
+  render();
+  EXPECT_PIXEL(15, 15, kWhite);
+  EXPECT_PIXEL(250, 150, kWhite) << " the badge is not on frame 1";
+  const Rect ink = [&] {  // dark ink of the label on the white face
+    int l = 1 << 30, r = -1;
+    for (int y = 20; y < 100; ++y)
+      for (int x = 10; x < 310; ++x)
+        if (platform_fixtures::rgb(px(x, y)).r < 100) l = std::min(l, x), r = std::max(r, x);
+    return r < 0 ? Rect{} : Rect{double(l), 0, double(r - l + 1), 1};
+  }();
+  ASSERT_GT(ink.width, 60) << "the label is drawn";
+  EXPECT_NEAR(ink.center().x, 160, 4) << "centred in the clip";
+
+  c->gotoAndStop(10);
+  render();
+  EXPECT_PIXEL(15, 15, (Rgb{0x3F, 0xBF, 0x6A})) << " the face's tint track";
+  EXPECT_PIXEL(250, 150, kRed) << " the badge is on frame 10";
+  ASSERT_TRUE(renderer().savePng(t.storageDir() / "clip.png"));
 }
 
 TEST_F(Render, TintAndAlphaMultiplyDownTheTree) {
@@ -256,11 +309,22 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   render();
   EXPECT_EQ(renderer().stats().rasterised, first + 1);
 
-  a->setScale(1.5);
+  // A scale tween gives a new size every frame: meanwhile the nearest texture is stretched...
+  const auto beforeTween = renderer().stats().rasterised;
+  for (int i = 1; i <= 10; ++i) {
+    a->setScale(1 + 0.02 * i);
+    render();
+  }
+  EXPECT_EQ(renderer().stats().rasterised, beforeTween) << "not rasterised while the size keeps changing";
+  // ...and once the size holds, the art is drawn afresh at it, once.
+  for (int i = 0; i < 10; ++i) render();
+  EXPECT_EQ(renderer().stats().rasterised, beforeTween + 1);
+  // A jump that stretching would show is rasterised at once.
+  a->setScale(2.5);
   render();
-  EXPECT_EQ(renderer().stats().rasterised, first + 2) << "a new on-screen size";
+  EXPECT_EQ(renderer().stats().rasterised, beforeTween + 2);
   const double rad = 33 * std::numbers::pi / 180;  // the disc's centre, turned with it
-  EXPECT_PIXEL(int(30 + 45 * std::cos(rad) - 45 * std::sin(rad)), int(200 + 45 * std::sin(rad) + 45 * std::cos(rad)),
+  EXPECT_PIXEL(int(30 + 75 * std::cos(rad) - 75 * std::sin(rad)), int(200 + 75 * std::sin(rad) + 75 * std::cos(rad)),
                (Rgb{0x44 * 7 / 10, 0xC8 * 7 / 10, 0xFB * 7 / 10}));
 
   // Textures of what is no longer shown go after a while.
@@ -268,7 +332,7 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   stage().removeChild(text);
   for (int i = 0; i < 400; ++i) render();
   EXPECT_LT(renderer().stats().cachedTextures, cached);
-  EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown";
+  EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown, nothing else";
 }
 
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {

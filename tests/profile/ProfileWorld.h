@@ -115,14 +115,18 @@ class ProfileWorld {
   }
 
   // Runs the loop until the store has nothing queued and no reply is waiting. Worker replies
-  // are waited for on a condition, with a real-time safety limit; the game clock stays still.
+  // are waited for on a condition (the store's own), with a real-time safety limit; the game
+  // clock stays still.
   bool settle() {
     auto& loop = t.loop();
     for (int turns = 0; turns < 100000; ++turns) {
-      const bool storeDone = !store || store->idle();
-      if (storeDone && !loop.hasPosted()) return true;
-      if (!loop.hasPosted() && !loop.waitForPosted(std::chrono::seconds(10))) return false;
-      loop.runDue();
+      if (loop.hasPosted()) {
+        loop.runDue();
+        continue;
+      }
+      if (!store || store->idle()) return true;
+      // Worker mode: the replies of what runs now are posted before the store turns idle.
+      if (!store->flush(std::chrono::seconds(10))) return false;
     }
     return false;
   }

@@ -126,6 +126,12 @@ TEST_P(Store, ALaterStartReadsTheRowBackAndNeverAddsASecond) {
 
   w.startLoaded();  // the next run of the app
   auto& again = *w.player;
+  // Even a creation asked for again (after a read that failed) finds the row and adds none.
+  std::optional<nlohmann::json> created;
+  w.store->createUser("beta", "9.9.9", [&](std::optional<nlohmann::json> r) { created = std::move(r); });
+  ASSERT_TRUE(w.settle());
+  ASSERT_TRUE(created.has_value());
+  EXPECT_EQ((*created)["profile"]["scores"]["hard"], 90);
   EXPECT_EQ(sqlRows(w.dbFile, "SELECT uid FROM velmora_vezur_izavur_app").size(), 1u);
   EXPECT_EQ(profileRow(w.dbFile).at("uid"), uid);
   again.updateLevelChoice("hard");
@@ -326,6 +332,7 @@ TEST_P(Store, AReadOnlyFileKeepsTheGameMoving) {
   int done = 0;
   w.player->updateLevelChoice("easy");
   w.player->updateCorrectAnswerTally();
+  w.player->getUserObj()["settings"]["onboarding"] = 1;
   w.player->saveGameProgress("onBoarding_removal", [&] { ++done; });
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(done, 1);

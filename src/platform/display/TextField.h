@@ -26,6 +26,7 @@ struct TextFit {
   double size = 0;          // the font size used
   bool ellipsized = false;  // too long even at minSize: cut with an ellipsis inside the box
   Rect textRect;            // the laid-out lines
+  Rect inkRect;             // what the glyphs actually cover (may reach past textRect a little)
   int lines = 0;
 };
 

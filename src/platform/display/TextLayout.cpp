@@ -102,9 +102,12 @@ struct Extents {
   double x, y, width, height;
 };
 
-Extents logicalExtents(PangoLayout* layout) {
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
+Extents logicalExtents(PangoLayout* layout, Extents* inkOut = nullptr) {
+  PangoRectangle ink, logical;
+  pango_layout_get_extents(layout, &ink, &logical);
+  if (inkOut)
+    *inkOut = {double(ink.x) / PANGO_SCALE, double(ink.y) / PANGO_SCALE, double(ink.width) / PANGO_SCALE,
+               double(ink.height) / PANGO_SCALE};
   return {double(logical.x) / PANGO_SCALE, double(logical.y) / PANGO_SCALE, double(logical.width) / PANGO_SCALE,
           double(logical.height) / PANGO_SCALE};
 }
@@ -140,6 +143,11 @@ std::string fontFamilies(const std::string& font) {
   return family + "," + fallback;
 }
 
+Rect inkArea(const TextFit& fit, Size box) {
+  const double m = 0.3 * fit.size;
+  return {-m, -m, box.width + 2 * m, box.height + 2 * m};
+}
+
 TextFit fit(const std::string& markup, const std::string& plain, const TextStyle& style, Size box) {
   Parsed parsed(markup, plain);
   PangoLayout* layout = pango_layout_new(measureContext());
@@ -172,12 +180,12 @@ TextFit fit(const std::string& markup, const std::string& plain, const TextStyle
   TextFit out;
   out.size = size;
   out.ellipsized = !ok;
-  if (!ok) {
-    configure(layout, style, size, box, true);
-    e = logicalExtents(layout);
-  }
+  if (!ok) configure(layout, style, size, box, true);
+  Extents ink{};
+  e = logicalExtents(layout, &ink);
   const Point o = origin(layout, e, style, box);
   out.textRect = {o.x + e.x, o.y + e.y, e.width, e.height};
+  out.inkRect = {o.x + ink.x, o.y + ink.y, ink.width, ink.height};
   out.lines = pango_layout_get_line_count(layout);
   g_object_unref(layout);
   return out;
@@ -194,7 +202,8 @@ void draw(cairo_t* cr, const std::string& markup, const std::string& plain, cons
   const Extents e = logicalExtents(layout);
   const Point o = origin(layout, e, style, box);
   cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, box.width, box.height);
+  const Rect area = inkArea(f, box);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, style.color.r / 255.0, style.color.g / 255.0, style.color.b / 255.0);
   cairo_move_to(cr, o.x, o.y);

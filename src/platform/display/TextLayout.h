@@ -19,7 +19,11 @@ std::string sanitiseUtf8(std::string_view s);
 // where the lines sit for the alignment. `plain` is shown instead if the markup is refused.
 TextFit fit(const std::string& markup, const std::string& plain, const TextStyle& style, Size box);
 
-// Draws a fitted text. The cairo transform must map the box's design units to the target.
+// Where a fitted text may put ink: its box, plus a little room around it for glyphs that
+// reach past their line (an italic overhang, a swash capital). The lines always fit the box.
+Rect inkArea(const TextFit& fit, Size box);
+
+// Draws a fitted text, clipped to its inkArea. The cairo transform must map the box's design units to the target.
 void draw(cairo_t* cr, const std::string& markup, const std::string& plain, const TextStyle& style, Size box,
           const TextFit& fit);
 

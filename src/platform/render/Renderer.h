@@ -10,6 +10,7 @@
 namespace platform {
 
 class Stage;
+class DisplayObject;
 
 // What the renderer has been doing (benchmarks, tests, the debug overlay).
 struct RenderStats {
@@ -33,6 +34,10 @@ class Renderer {
   // Colour of one pixel of the last rendered frame, as 0xAARRGGBB (for tests).
   virtual std::uint32_t pixelAt(int x, int y) = 0;
   virtual RenderStats stats() const { return {}; }
+  // Rasterises what `root` and its children show, at their present size on screen, without
+  // drawing anything, hidden or not: a screen about to appear can be made ready behind a
+  // loader instead of costing its first frame (art with filters takes tens of milliseconds).
+  virtual void prepare(DisplayObject& root) { (void)root; }
 };
 
 struct WindowOptions {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -24,9 +25,14 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::uint64_t kKeepFrames = 180;
 constexpr std::uint64_t kSweepEvery = 30;
 constexpr std::size_t kMaxBytes = 256u << 20;
-// Pixels per frame that may be re-rasterised only because an object's scale changed; past
-// that, the texture of the nearest size stands in until a later frame.
-constexpr std::int64_t kRescaleBudget = 1'500'000;
+// An object whose on-screen size keeps changing (a scale tween, a pulsing button) is drawn
+// from the texture of the nearest size, stretched, and rasterised afresh only once its size
+// has held for this many frames, or at once when the stretch would show (beyond these ratios).
+constexpr int kSettleFrames = 4;
+constexpr double kMaxStretchUp = 1.5, kMaxStretchDown = 0.5;
+// Time per frame that re-rasterising for a new size may take (art with filters is slow);
+// the rest waits for later frames. Art that has no texture at all is always rasterised.
+constexpr double kRescaleBudgetMs = 6.0;
 
 struct Decomposed {
   double sx, sy;  // sy is negative for a mirrored transform
@@ -41,7 +47,9 @@ Decomposed decompose(const Transform& t) {
 }
 
 int pixels(double v, int maxTexture) {
-  const long n = std::lround(v);
+  // The nudge keeps sizes that fall on a half pixel (49.5) from flipping between two rasters
+  // with the rounding noise of a turning transform.
+  const long n = std::lround(v + 1e-6);
   return static_cast<int>(std::clamp<long>(n, 1, maxTexture));
 }
 
@@ -50,12 +58,15 @@ std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(std
 // Cairo gives premultiplied pixels; SDL blends straight alpha. Un-premultiply, then give the
 // fully transparent pixels next to the drawing the colour of their neighbours, so that
 // filtering (scaled or rotated copies) does not pull dark edges in from transparent black.
-void prepareForUpload(std::uint32_t* px, int w, int h) {
+// Returns whether every pixel is opaque (then the copy needs no blending).
+bool prepareForUpload(std::uint32_t* px, int w, int h) {
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  bool opaque = true;
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t p = px[i];
     const std::uint32_t a = p >> 24;
     if (a == 255) continue;
+    opaque = false;
     if (a == 0) {
       px[i] = 0;
       continue;
@@ -65,6 +76,7 @@ void prepareForUpload(std::uint32_t* px, int w, int h) {
     const std::uint32_t b = std::min<std::uint32_t>(255, ((p & 0xFF) * 255 + a / 2) / a);
     px[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
+  if (opaque) return true;
   for (int y = 0; y < h; ++y) {
     std::uint32_t* row = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
@@ -84,6 +96,7 @@ void prepareForUpload(std::uint32_t* px, int w, int h) {
       if (count) row[x] = ((r / count) << 16) | ((g / count) << 8) | (b / count);
     }
   }
+  return false;
 }
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
@@ -133,7 +146,7 @@ RenderStats SdlCanvas::stats() const {
 void SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   ++frame_;
   drawCalls_ = 0;
-  rasterBudget_ = kRescaleBudget;
+  rescaleMs_ = 0;
   output_ = {0, 0, double(outputWidth), double(outputHeight)};
   clips_.clear();
   clips_.push_back(output_);
@@ -148,6 +161,21 @@ void SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   SDL_RenderSetClipRect(r_, nullptr);
 
   if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) evict();
+}
+
+void SdlCanvas::prepare(DisplayObject& root) {
+  dry_ = true;
+  if (clips_.empty()) clips_.push_back(output_);
+  const Transform parent = root.parent() ? root.parent()->worldTransform() : Transform{};
+  prepareWalk(root, parent);
+  dry_ = false;
+}
+
+void SdlCanvas::prepareWalk(DisplayObject& o, const Transform& parentWorld) {
+  const Transform world = parentWorld * o.localTransform();
+  o.draw(*this, world, 1.0, Color{});
+  if (Container* c = o.asContainer())
+    for (const auto& ch : c->children()) prepareWalk(*ch, world);
 }
 
 void SdlCanvas::collectMasks(const DisplayObject& o) {
@@ -206,16 +234,22 @@ void SdlCanvas::applyClip() {
 }
 
 bool SdlCanvas::culled(const Rect& local, const Transform& world) const {
+  if (dry_) return false;  // what is off screen now may slide in
   const Rect& clip = clips_.back();
   if (clip.empty()) return true;
   return world.mapRect(local).intersected(clip).empty();
 }
 
-void SdlCanvas::drawTexture(SDL_Texture* tex, const Rect& local, const Transform& world, double alpha, Color tint) {
+void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, const Transform& world, double alpha,
+                            Color tint) {
   const Decomposed d = decompose(world);
-  if (d.sx == 0 || d.sy == 0) return;
+  if (dry_ || d.sx == 0 || d.sy == 0) return;
+  const std::uint8_t a = alpha8(alpha);
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(tex, alpha8(alpha));
+  SDL_SetTextureAlphaMod(tex, a);
+  // Opaque art drawn opaque is a plain copy; turned, its corners must still blend.
+  const bool copy = opaque && a == 255 && std::abs(d.degrees) < 1e-3;
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const Point o = world.apply({local.x, local.y});
   const float w = static_cast<float>(local.width * d.sx);
   const float h = static_cast<float>(local.height * std::abs(d.sy));
@@ -244,10 +278,10 @@ cairo_t* SdlCanvas::beginRaster(int w, int h) {
   return cr;
 }
 
-SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse) {
+SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque) {
   cairo_surface_flush(cairo_get_target(cr));
   cairo_destroy(cr);
-  prepareForUpload(scratch_.data(), w, h);
+  *opaque = prepareForUpload(scratch_.data(), w, h);
   SDL_Texture* tex = reuse;
   if (!tex) {
     tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -255,7 +289,6 @@ SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse)
       trace("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " texture: " + SDL_GetError());
       return nullptr;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     ++textures_;
     bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -265,11 +298,30 @@ SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse)
   return tex;
 }
 
-bool SdlCanvas::mayRasterise(int w, int h, bool haveFallback) {
-  if (!haveFallback) return true;
-  if (rasterBudget_ <= 0) return false;
-  rasterBudget_ -= static_cast<std::int64_t>(w) * h;
-  return true;
+int SdlCanvas::settled(const DisplayObject& o, int pw, int ph) {
+  Seen& s = seen_[&o];
+  const auto life = o.lifeToken();
+  if (!sameOwner(s.life, life)) {
+    s = Seen{};
+    s.life = life;
+  }
+  if (s.pw == pw && s.ph == ph) {
+    if (s.frame != frame_) ++s.stable;
+  } else {
+    s.pw = pw;
+    s.ph = ph;
+    s.stable = 0;
+  }
+  s.frame = frame_;
+  return s.stable;
+}
+
+bool SdlCanvas::rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const {
+  const double up = std::max(double(pw) / haveW, double(ph) / haveH);
+  const double down = std::min(double(pw) / haveW, double(ph) / haveH);
+  const bool shows = up > kMaxStretchUp || down < kMaxStretchDown;
+  if (!shows && stable < kSettleFrames) return false;
+  return rescaleMs_ < kRescaleBudgetMs;
 }
 
 void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) {
@@ -282,28 +334,36 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return;
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
 
+  const int stable = settled(symbol, pw, ph);
   auto& list = symbols_[doc->id()];
   SymbolRaster* use = nullptr;
   for (auto& s : list)
     if (s.w == pw && s.h == ph) use = &s;
-  if (!use && !mayRasterise(pw, ph, !list.empty())) {
-    int best = 0;
+  bool rescale = false;
+  if (!use && !list.empty()) {
+    SymbolRaster* nearest = nullptr;
+    double best = 0;
     for (auto& s : list) {
-      const int dist = std::abs(s.w - pw) + std::abs(s.h - ph);
-      if (!use || dist < best) use = &s, best = dist;
+      const double dist = std::abs(std::log(double(s.w) * s.h / (double(pw) * ph)));
+      if (!nearest || dist < best) nearest = &s, best = dist;
     }
+    rescale = dry_ || rescaleNow(nearest->w, nearest->h, pw, ph, stable);
+    if (!rescale) use = nearest;
   }
   if (!use) {
+    const auto t0 = std::chrono::steady_clock::now();
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / ds.width, ph / ds.height);
     doc->render(cr);
-    SDL_Texture* tex = endRaster(cr, pw, ph, nullptr);
+    bool opaque = false;
+    SDL_Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_});
+    list.push_back({pw, ph, tex, frame_, opaque});
     use = &list.back();
+    if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   use->lastUsed = frame_;
-  drawTexture(use->tex, local, world, alpha, tint);
+  drawTexture(use->tex, use->opaque, local, world, alpha, tint);
 }
 
 SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
@@ -320,29 +380,50 @@ SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
 void SdlCanvas::drawText(const TextField& text, const Transform& world, double alpha, Color tint) {
   const Size box = text.boxSize();
   if (box.width <= 0 || box.height <= 0) return;
-  const Rect local{0, 0, box.width, box.height};
-  if (culled(local, world)) return;
+  const TextFit& fit = text.fit();
+  const Rect area = text::inkArea(fit, box);
+  if (culled(area, world)) return;
   const Decomposed d = decompose(world);
   if (box.width * d.sx < 0.25 || box.height * std::abs(d.sy) < 0.25) return;
   const int pw = pixels(box.width * d.sx, maxTexture_), ph = pixels(box.height * std::abs(d.sy), maxTexture_);
 
+  const int stable = settled(text, pw, ph);
   ObjectRaster& e = objectEntry(text);
-  const bool current = e.tex && e.revision == text.revision();
-  const bool sized = e.w == pw && e.h == ph;
-  if (!(current && sized) && !(current && !mayRasterise(pw, ph, true))) {
-    const TextFit& fit = text.fit();
-    cairo_t* cr = beginRaster(pw, ph);
-    cairo_scale(cr, pw / box.width, ph / box.height);
-    text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
-    if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
-    e.tex = endRaster(cr, pw, ph, e.tex);
-    e.w = pw;
-    e.h = ph;
+  const bool current = e.revision == text.revision() && e.pw > 0;
+  const bool sized = e.pw == pw && e.ph == ph;
+  // New words are always drawn at once; a new size only as for symbols.
+  const bool rescale = current && !sized && e.tex;
+  if (!current || (!sized && (!e.tex || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+    const auto t0 = std::chrono::steady_clock::now();
+    // Only what the glyphs cover is rasterised (and blended, every frame), in whole pixels
+    // of the box's own pixel grid.
+    const double kx = pw / box.width, ky = ph / box.height;
+    const Rect ink = fit.inkRect.united(fit.textRect).intersected(area);
+    const int x0 = std::max(int(std::floor(ink.x * kx)) - 1, int(std::floor(area.x * kx)));
+    const int x1 = std::min(int(std::ceil(ink.right() * kx)) + 1, int(std::ceil(area.right() * kx)));
+    const int y0 = std::max(int(std::floor(ink.y * ky)) - 1, int(std::floor(area.y * ky)));
+    const int y1 = std::min(int(std::ceil(ink.bottom() * ky)) + 1, int(std::ceil(area.bottom() * ky)));
+    const int tw = std::min(x1 - x0, maxTexture_), th = std::min(y1 - y0, maxTexture_);
+    if (e.tex && (e.w != tw || e.h != th)) destroyTexture(e.tex, e.w, e.h);
+    if (ink.empty() || tw <= 0 || th <= 0) {
+      e.w = e.h = 0;  // nothing to show (an empty or all-blank text)
+    } else {
+      cairo_t* cr = beginRaster(tw, th);
+      cairo_translate(cr, -x0, -y0);
+      cairo_scale(cr, kx, ky);
+      text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
+      e.tex = endRaster(cr, tw, th, e.tex, &e.opaque);
+      e.w = tw;
+      e.h = th;
+      e.local = {x0 / kx, y0 / ky, tw / kx, th / ky};
+    }
+    e.pw = pw;
+    e.ph = ph;
     e.revision = text.revision();
-    e.local = local;
+    if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   e.lastUsed = frame_;
-  if (e.tex) drawTexture(e.tex, e.local, world, alpha, tint);
+  if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
 void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, double alpha, Color tint) {
@@ -352,10 +433,11 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   if (local.width * d.sx < 0.25 || local.height * std::abs(d.sy) < 0.25) return;
   const int pw = pixels(local.width * d.sx, maxTexture_), ph = pixels(local.height * std::abs(d.sy), maxTexture_);
 
+  const int stable = settled(graphics, pw, ph);
   ObjectRaster& e = objectEntry(graphics);
   const bool current = e.tex && e.revision == graphics.revision();
-  const bool sized = e.w == pw && e.h == ph;
-  if (!(current && sized) && !(current && !mayRasterise(pw, ph, true))) {
+  const bool sized = e.pw == pw && e.ph == ph;
+  if (!current || (!sized && rescaleNow(e.pw, e.ph, pw, ph, stable))) {
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / local.width, ph / local.height);
     cairo_translate(cr, -local.x, -local.y);
@@ -384,18 +466,18 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
       i = j;
     }
     if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
-    e.tex = endRaster(cr, pw, ph, e.tex);
-    e.w = pw;
-    e.h = ph;
+    e.tex = endRaster(cr, pw, ph, e.tex, &e.opaque);
+    e.w = e.pw = pw;
+    e.h = e.ph = ph;
     e.revision = graphics.revision();
   }
   e.local = local;
   e.lastUsed = frame_;
-  if (e.tex) drawTexture(e.tex, e.local, world, alpha, tint);
+  if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
 void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world, double alpha) {
-  if (local.empty() || culled(local, world)) return;
+  if (dry_ || local.empty() || culled(local, world)) return;
   const std::uint8_t a = alpha8(alpha);
   if (a == 0) return;
   ++drawCalls_;
@@ -430,9 +512,11 @@ void SdlCanvas::evict() {
     list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
     it = list.empty() ? symbols_.erase(it) : std::next(it);
   }
+  for (auto it = seen_.begin(); it != seen_.end();)
+    it = (it->second.life.expired() || stale(it->second.frame)) ? seen_.erase(it) : std::next(it);
   for (auto it = objects_.begin(); it != objects_.end();) {
     auto& e = it->second;
-    if (e.life.expired() || stale(e.lastUsed) || !e.tex) {
+    if (e.life.expired() || stale(e.lastUsed)) {
       destroyTexture(e.tex, e.w, e.h);
       it = objects_.erase(it);
     } else {
@@ -461,6 +545,7 @@ void SdlCanvas::evict() {
     it = list.empty() ? symbols_.erase(it) : std::next(it);
   }
   for (auto it = objects_.begin(); it != objects_.end();) it = it->second.tex ? std::next(it) : objects_.erase(it);
+  // (an entry without a texture is made again when its object is next drawn)
 }
 
 bool writePng(const std::uint32_t* pixels, int width, int height, int pitchBytes, const std::filesystem::path& file) {

@@ -33,6 +33,8 @@ class SdlCanvas final : public Canvas {
 
   // Clears the output and draws the stage (stage units are output pixels).
   void renderStage(Stage& stage, int outputWidth, int outputHeight);
+  // Rasterises what the subtree shows without drawing it (see Renderer::prepare).
+  void prepare(DisplayObject& root);
   // Forgets every texture (the device was reset, or the renderer is going away).
   void dropTextures();
   RenderStats stats() const;
@@ -49,28 +51,41 @@ class SdlCanvas final : public Canvas {
     int w = 0, h = 0;
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
+    bool opaque = false;
   };
   struct ObjectRaster {
     std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
     std::uint64_t revision = 0;
-    int w = 0, h = 0;
-    Rect local;
+    int pw = 0, ph = 0;  // the object's whole size in pixels when it was rasterised
+    int w = 0, h = 0;    // the texture's size
+    Rect local;          // what the texture covers, in the object's units
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
+    bool opaque = false;
+  };
+
+  struct Seen {
+    std::weak_ptr<void> life;
+    int pw = 0, ph = 0;
+    int stable = 0;
+    std::uint64_t frame = 0;
   };
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
+  void prepareWalk(DisplayObject& o, const Transform& parentWorld);
   void collectMasks(const DisplayObject& o);
   bool isMask(const DisplayObject* o) const;
   bool culled(const Rect& local, const Transform& world) const;
   void applyClip();
-  void drawTexture(SDL_Texture* tex, const Rect& local, const Transform& world, double alpha, Color tint);
+  void drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, const Transform& world, double alpha, Color tint);
 
   // Rasterising: a cairo context on the scratch buffer, then upload into a texture.
   cairo_t* beginRaster(int w, int h);
-  SDL_Texture* endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse);
+  SDL_Texture* endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque);
   ObjectRaster& objectEntry(const DisplayObject& o);
-  bool mayRasterise(int w, int h, bool haveFallback);
+  // Frames the object has been asking for this pixel size.
+  int settled(const DisplayObject& o, int pw, int ph);
+  bool rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const;
   void evict();
   void destroyTexture(SDL_Texture*& tex, int w, int h);
 
@@ -80,10 +95,12 @@ class SdlCanvas final : public Canvas {
   std::uint64_t rasterised_ = 0;
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
-  std::int64_t rasterBudget_ = 0;  // pixels that may still be re-rasterised for a scale change this frame
+  double rescaleMs_ = 0;
+  bool dry_ = false;  // preparing: rasterise, draw nothing  // spent this frame rasterising for new sizes
 
   std::unordered_map<std::uint64_t, std::vector<SymbolRaster>> symbols_;
   std::unordered_map<const DisplayObject*, ObjectRaster> objects_;
+  std::unordered_map<const DisplayObject*, Seen> seen_;
   std::vector<std::uint32_t> scratch_;
   std::vector<const DisplayObject*> masks_;
   std::vector<Rect> clips_;

@@ -51,6 +51,7 @@ class HeadlessRenderer final : public Renderer {
     return reinterpret_cast<const std::uint32_t*>(row)[x];
   }
   RenderStats stats() const override { return canvas_->stats(); }
+  void prepare(DisplayObject& root) override { canvas_->prepare(root); }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -126,6 +127,7 @@ class WindowRenderer final : public Renderer {
     return capture_[static_cast<std::size_t>(y) * static_cast<std::size_t>(captureW_) + static_cast<std::size_t>(x)];
   }
   RenderStats stats() const override { return canvas_->stats(); }
+  void prepare(DisplayObject& root) override { canvas_->prepare(root); }
   SDL_Window* window() const { return window_; }
 
  private:
