@@ -1,11 +1,14 @@
 #include "lifelines/LifeLines.h"
 
+#include "profile/Player.h"
+
 namespace vz {
 
-LifeLines::LifeLines() : SingleInstance<LifeLines>("LifeLines... use getInstance()") {
-}
+LifeLines::LifeLines() : SingleInstance<LifeLines>("LifeLines... use getInstance()") {}
 
-void LifeLines::setInstances(Config* config, Player* player, SoundControl* sound, Game* game, Question* question, Tracking* tracking, GameTimer* timer, GameView* gameView, BGView* bg, ModalView* modalView, OnBoardingView* onBoardingView) {
+void LifeLines::setInstances(Config* config, Player* player, SoundControl* sound, Game* game, Question* question,
+                             Tracking* tracking, GameTimer* timer, GameView* gameView, BGView* bg,
+                             ModalView* modalView, OnBoardingView* onBoardingView) {
   config_ = config;
   player_ = player;
   sound_ = sound;
@@ -19,7 +22,22 @@ void LifeLines::setInstances(Config* config, Player* player, SoundControl* sound
   onBoardingView_ = onBoardingView;
 }
 
-
 void LifeLines::init() { initialised_ = true; }
+
+bool LifeLines::allUnlocked() const {
+  if (!player_) return false;
+  return player_->get_LL_UnLock_Status("shock") && player_->get_LL_UnLock_Status("freeze") &&
+         player_->get_LL_UnLock_Status("call");
+}
+
+bool LifeLines::isLLoaded(const std::string& lifeline) const {
+  if (lifeline == "bible") return true;
+  return player_ && player_->get_LL_DownLoad_Status(lifeline);
+}
+
+int LifeLines::getCreditTalley(const std::string& lifeline) const {
+  if (lifeline == "bible") return 1;
+  return player_ ? player_->getLLCredit(lifeline) : 0;
+}
 
 }  // namespace vz

@@ -13,13 +13,11 @@
 #include "play/Game.h"
 #include "play/GameTimer.h"
 #include "profile/Player.h"
-#include "screens/GameViewPeers.h"
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
 
 namespace vz {
-namespace peer = gameview_peer;
 using namespace std::chrono_literals;
 
 namespace {
@@ -114,8 +112,8 @@ void GameView::init() {
   setAlpha(0);
   tweens().to(this, 500ms, {.alpha = 1});
   playGame();
-  peer::stopSound(sound_);
-  peer::playInGameSoundClip(sound_);
+  sound_->stopSound();
+  sound_->playInGameSoundClip();
 }
 
 void GameView::playGame() {
@@ -139,8 +137,8 @@ void GameView::removeAnswerTaps() {
 }
 
 void GameView::wireMenuButtons() {
-  if (auto* help = part("help_btn")) help->setTapListener([this] { peer::showHelpPanel(panels_, "game"); });
-  if (auto* info = part("info_btn")) info->setTapListener([this] { peer::showInfoPanel(panels_, "game"); });
+  if (auto* help = part("help_btn")) help->setTapListener([this] { panels_->showHelpPanel("game"); });
+  if (auto* info = part("info_btn")) info->setTapListener([this] { panels_->showInfoPanel("game"); });
   if (auto* mute = clipAt("mute_btn")) {
     mute->gotoAndStop(player_ && player_->getMuteState() != 0 ? "on" : "off");
     mute->setTapListener([this] {
@@ -180,8 +178,8 @@ void GameView::getChoiceValue(int slot) {
   auto* field = textAt(answerPath(slot) + "/answer_txt");
   const std::string chosen = field ? field->text() : answers_[static_cast<std::size_t>(slot - 1)];
 
-  peer::stopDangerSound(sound_);
-  peer::playAnswerOverSound(sound_);
+  sound_->stopDangerSound();
+  sound_->playAnswerOverSound();
   if (timer_) timer_->pauseGame();
 
   const std::string correct = question_ ? question_->getAnswer() : std::string();
@@ -203,14 +201,14 @@ void GameView::getChoiceValue(int slot) {
 }
 
 void GameView::choiceCorrect() {
-  peer::randomSound(sound_, "correct");
+  sound_->randomSound("correct");
   pointCountUp();
   if (player_) player_->updateCorrectAnswerTally();
   if (game_) game_->nextQuestion();
 }
 
 void GameView::choiceWrong() {
-  peer::randomSound(sound_, "error");
+  sound_->randomSound("error");
   if (player_) {
     player_->looseLife();
     lives(player_->getLives());
@@ -223,7 +221,7 @@ void GameView::timesUp() {
   if (correctClip_) correctClip_->gotoAndPlay("wrong");
   lockInterface(true);
   if (player_) lives(player_->looseLife());
-  peer::randomSound(sound_, "error");
+  sound_->randomSound("error");
   destroy();
   if (game_) game_->nextQuestion();
 }
@@ -336,9 +334,9 @@ void GameView::resetScore() { setTextAt("highscore", "0"); }
 void GameView::lockInterface(bool locked) {
   locked_ = locked;
   if (locked) {
-    peer::lockDown(lifeLines_);
+    lifeLines_->lockDown();
   } else {
-    peer::unlockDown(lifeLines_);
+    lifeLines_->unlockDown();
   }
   if (auto* veil = part("lockdown")) veil->setVisible(locked);
 }
@@ -376,7 +374,7 @@ void GameView::resetQNAText() {
 void GameView::resetGame() {
   destroy();
   if (timer_) timer_->resetTimer();
-  peer::playLoadSound(sound_);
+  sound_->playLoadSound();
   resetQNAText();
 }
 
@@ -415,7 +413,7 @@ void GameView::set_LL_BTN_Used(const std::string& lifeline) {
 
 void GameView::animateLifeLineButtons() {
   pulse();
-  peer::playDangerSound(sound_);
+  sound_->playDangerSound();
 }
 
 void GameView::pulse() {
@@ -424,7 +422,7 @@ void GameView::pulse() {
     tweens().to(o, 500ms, up).onComplete([o, down] { tweens().to(o, 500ms, down); });
   };
   for (const auto& b : kLifeLineButtons) {
-    if (!peer::isLLoaded(lifeLines_, b.lifeline) || peer::getCreditTalley(lifeLines_, b.lifeline) <= 0) continue;
+    if (!lifeLines_->isLLoaded(b.lifeline) || lifeLines_->getCreditTalley(b.lifeline) <= 0) continue;
     if (auto* graph = part(std::string(b.clip) + "/graph"))
       swell(graph, {.scaleX = 1.05, .scaleY = 1.05}, {.scaleX = 1, .scaleY = 1});
   }
@@ -434,7 +432,7 @@ void GameView::pulse() {
 
 void GameView::stopPulse() {
   pulseRepeat_.cancel();
-  peer::stopDangerSound(sound_);
+  sound_->stopDangerSound();
 }
 
 }  // namespace vz

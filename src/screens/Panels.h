@@ -53,11 +53,17 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   // Slides the named panels away: "help", "pause", "info", "level", "end", "gameOver", "shop".
   void closePanel(const std::string& name);
   int endPanelRequests() const { return endPanelRequests_; }
+  // The help and information panels over the game (the context names who asked).
+  void showHelpPanel(const std::string& context) { helpRequests_.push_back(context); }
+  void showInfoPanel(const std::string& context) { infoRequests_.push_back(context); }
+  const std::vector<std::string>& helpRequests() const { return helpRequests_; }
+  const std::vector<std::string>& infoRequests() const { return infoRequests_; }
   const std::vector<std::string>& closedPanels() const { return closedPanels_; }
 
  private:
   int endPanelRequests_ = 0;
   std::vector<std::string> closedPanels_;
+  std::vector<std::string> helpRequests_, infoRequests_;
 };
 
 }  // namespace vz

@@ -1,52 +1,59 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "app/VezurIzavur.h"
 #include "app/SingleInstance.h"
+#include "app/VezurIzavur.h"
 
 namespace vz {
 
 class Tracking;
 
+// Music per scene, effects and spoken praise, and muting. The game asks for its sounds here;
+// `requests()` keeps what it asked for, in order, for the debug log and for tests.
 class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
  public:
-  // The player's saved mute state, handed over once the profile is loaded.
-  void setMuteState(bool muted) { muted_ = muted; }
-  bool isMuted() const { return muted_; }
-  // "offline" when the app goes to the background, "online" when it comes back.
-  void muteSoundInactive(const std::string& state);
-  const std::string& appState() const { return appState_; }
   SoundControl();
   void setInstances(Tracking* tracking);
 
- private:
-  bool muted_ = false;
-  std::string appState_ = "online";
-  Tracking* tracking_ = nullptr;
-
- public:
-  void stopInGameSound() { ++inGameSoundStops_; }
-  void stopDangerSound() { ++dangerSoundStops_; }
-  int inGameSoundStops() const { return inGameSoundStops_; }
-  int dangerSoundStops() const { return dangerSoundStops_; }
-
- private:
-  int inGameSoundStops_ = 0;
-  int dangerSoundStops_ = 0;
-
- public:
-  // Player's mute tap: toggles the mute state and, before returning, calls the action once with
+  // The player's saved mute state, handed over once the profile is loaded.
+  void setMuteState(bool muted) { muted_ = muted; }
+  bool isMuted() const { return muted_; }
+  // The mute button: toggles the mute state and, before returning, calls the action once with
   // the new state (true = muted).
-  void muteSound(std::function<void(bool)> action) {
-    muted_ = !muted_;
-    ++muteToggles_;
-    if (action) action(muted_);
+  void muteSound(std::function<void(bool)> action);
+  // "offline" when the app goes to the background, "online" when it comes back.
+  void muteSoundInactive(const std::string& state);
+  const std::string& appState() const { return appState_; }
+
+  void stopSound() { request("stopSound"); }
+  void stopInGameSound() { request("stopInGameSound"); }
+  void playInGameSoundClip() { request("playInGameSoundClip"); }
+  void playLoadSound() { request("playLoadSound"); }
+  // "correct" praise or "error" sound, picked at random from its set.
+  void randomSound(const std::string& kind) { request("randomSound " + kind); }
+  void playDangerSound() { request("playDangerSound"); }
+  void stopDangerSound() { request("stopDangerSound"); }
+  void playAnswerOverSound() { request("playAnswerOverSound"); }
+
+  const std::vector<std::string>& requests() const { return requests_; }
+  int count(const std::string& request) const {
+    return static_cast<int>(std::count(requests_.begin(), requests_.end(), request));
   }
+  int inGameSoundStops() const { return count("stopInGameSound"); }
+  int dangerSoundStops() const { return count("stopDangerSound"); }
   int muteToggles() const { return muteToggles_; }
 
  private:
+  void request(const std::string& what) { requests_.push_back(what); }
+
+  Tracking* tracking_ = nullptr;
+  bool muted_ = false;
+  std::string appState_ = "online";
   int muteToggles_ = 0;
+  std::vector<std::string> requests_;
 };
 
 }  // namespace vz

@@ -335,6 +335,27 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown, nothing else";
 }
 
+TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
+  auto screen = std::make_unique<Container>();
+  screen->setVisible(false);
+  Container* next = add(std::move(screen), 700, 0);  // hidden, and still off to the right
+  next->setScale(2);
+  symbol("disc.svg", 0, 0, next);
+  auto label = std::make_unique<TextField>(200, 50);
+  label->setText("Ready");
+  add(std::move(label), 0, 100, next);
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, 0u);
+  renderer().prepare(*next);
+  EXPECT_EQ(renderer().stats().rasterised, 2u);
+  EXPECT_PIXEL(60, 60, kBlack) << " preparing draws nothing";
+  next->setVisible(true);
+  next->setX(0);
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, 2u) << "ready at the size it shows at";
+  EXPECT_PIXEL(60, 60, kWhite);
+}
+
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {
   Symbol* hidden = symbol("red.svg", 0, 0);
   hidden->setVisible(false);

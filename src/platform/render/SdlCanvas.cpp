@@ -393,7 +393,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   const bool sized = e.pw == pw && e.ph == ph;
   // New words are always drawn at once; a new size only as for symbols.
   const bool rescale = current && !sized && e.tex;
-  if (!current || (!sized && (!e.tex || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+  if (!current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
     const auto t0 = std::chrono::steady_clock::now();
     // Only what the glyphs cover is rasterised (and blended, every frame), in whole pixels
     // of the box's own pixel grid.
@@ -437,7 +437,7 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   ObjectRaster& e = objectEntry(graphics);
   const bool current = e.tex && e.revision == graphics.revision();
   const bool sized = e.pw == pw && e.ph == ph;
-  if (!current || (!sized && rescaleNow(e.pw, e.ph, pw, ph, stable))) {
+  if (!current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / local.width, ph / local.height);
     cairo_translate(cr, -local.x, -local.y);
