@@ -205,23 +205,23 @@ ClipDefinition::Child readChild(const Reader& r, const json& j, std::size_t inde
                 {"name", "x", "y", "scaleX", "scaleY", "rotation", "alpha", "visible", "tint", "pivot", "frames",
                  kindKey});
 
-  const json& spec = j[kindKey];
+  const json& kindValue = j[kindKey];
   const std::string kindWhere = where + "." + kindKey;
   switch (c.kind) {
-    case ClipDefinition::ChildKind::Symbol: c.symbol = r.nonEmptyString(spec, kindWhere); break;
-    case ClipDefinition::ChildKind::Clip: c.clip = r.nonEmptyString(spec, kindWhere); break;
-    case ClipDefinition::ChildKind::Text: readText(r, spec, kindWhere, c); break;
+    case ClipDefinition::ChildKind::Symbol: c.symbol = r.nonEmptyString(kindValue, kindWhere); break;
+    case ClipDefinition::ChildKind::Clip: c.clip = r.nonEmptyString(kindValue, kindWhere); break;
+    case ClipDefinition::ChildKind::Text: readText(r, kindValue, kindWhere, c); break;
     case ClipDefinition::ChildKind::Rect:
-      r.object(spec, kindWhere);
-      r.checkFields(spec, kindWhere, {"width", "height", "color"});
-      if (!spec.contains("width")) r.fail(kindWhere, "missing \"width\"");
-      if (!spec.contains("height")) r.fail(kindWhere, "missing \"height\"");
-      c.rectSize = {r.positive(spec["width"], kindWhere + ".width"), r.positive(spec["height"], kindWhere + ".height")};
-      if (spec.contains("color")) c.rectColor = r.color(spec["color"], kindWhere + ".color");
+      r.object(kindValue, kindWhere);
+      r.checkFields(kindValue, kindWhere, {"width", "height", "color"});
+      if (!kindValue.contains("width")) r.fail(kindWhere, "missing \"width\"");
+      if (!kindValue.contains("height")) r.fail(kindWhere, "missing \"height\"");
+      c.rectSize = {r.positive(kindValue["width"], kindWhere + ".width"), r.positive(kindValue["height"], kindWhere + ".height")};
+      if (kindValue.contains("color")) c.rectColor = r.color(kindValue["color"], kindWhere + ".color");
       break;
     case ClipDefinition::ChildKind::Graphics:
-      r.object(spec, kindWhere);
-      r.checkFields(spec, kindWhere, {});
+      r.object(kindValue, kindWhere);
+      r.checkFields(kindValue, kindWhere, {});
       break;
   }
 

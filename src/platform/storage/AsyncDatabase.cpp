@@ -150,41 +150,36 @@ void AsyncDatabase::schedulePump() {
 }
 
 void AsyncDatabase::pump() {
-  Task task;
   {
     std::lock_guard lock(m_);
     pumpPosted_ = false;
-    if (queue_.empty()) return;
+  }
+  if (!runOneInLoop()) return;
+  // One operation per turn; the next waits for a later one.
+  schedulePump();
+}
+
+bool AsyncDatabase::runOneInLoop() {
+  Task task;
+  {
+    std::lock_guard lock(m_);
+    if (queue_.empty()) return false;
     task = std::move(queue_.front());
     queue_.pop_front();
     running_ = true;
   }
   DbResult result = execute(task);
   deliver(std::move(task.reply), std::move(result));
-  {
-    std::lock_guard lock(m_);
-    running_ = false;
-  }
-  // One operation per turn; the next waits for a later one.
-  schedulePump();
+  std::lock_guard lock(m_);
+  running_ = false;
+  return true;
 }
 
 bool AsyncDatabase::waitIdle(std::chrono::milliseconds timeout) {
   if (mode_ == Mode::InLoop) {
-    for (;;) {
-      Task task;
-      {
-        std::lock_guard lock(m_);
-        if (queue_.empty()) return true;
-        task = std::move(queue_.front());
-        queue_.pop_front();
-        running_ = true;
-      }
-      DbResult result = execute(task);
-      deliver(std::move(task.reply), std::move(result));
-      std::lock_guard lock(m_);
-      running_ = false;
+    while (runOneInLoop()) {
     }
+    return true;
   }
   std::unique_lock lock(m_);
   auto done = [&] { return queue_.empty() && !running_; };

@@ -99,6 +99,8 @@ class AsyncDatabase {
   void workerMain();
   void schedulePump();
   void pump();
+  // Runs the oldest queued operation and delivers its result; false when none waits.
+  bool runOneInLoop();
   DbResult openNow(const std::filesystem::path& file, const OpenOptions& options);
 
   Loop& loop_;
