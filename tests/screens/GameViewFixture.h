@@ -24,6 +24,7 @@
 #include "profile/Player.h"
 #include "screens/GameView.h"
 #include "screens/MenuView.h"
+#include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "support/GameHarness.h"
 
@@ -91,8 +92,8 @@ inline Record simpleTF() {
 // The game started on a bank, at a level, with the onboarding help already seen.
 class GameScreen {
  public:
-  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy")
-      : bank_(records), h_(options(bank_)) {
+  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3)
+      : bank_(records, copies), h_(options(bank_)) {
     h_.startAtMainMenu();
     vz::Player::getInstance().updateBoardingValue();
     chooseLevel(level);

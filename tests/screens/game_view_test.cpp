@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 
 #include "app/Random.h"
@@ -304,6 +305,69 @@ TEST(GameViewStatus, IceAndLockdownComeAndGo) {
   EXPECT_FALSE(g.h().shown("gameView/ice"));
   g.view().hideGameView();
   EXPECT_FALSE(g.h().shown("gameView"));
+}
+
+// Whole games through taps on each level: a right and a wrong answer on every level, the game
+// over after the last position of a small bank, and after the fourth life on a larger one.
+TEST(GameViewScenario, WholeGamesOnEachLevelThroughTaps) {
+  const std::vector<Record> four = {
+      {"Who built the ark?", "MC", {"Moses", "Noah", "Abraham", "David"}, "Noah", "1"},
+      {"Jonah was swallowed by a great fish.", "TF", {"True", "False"}, "True", "2"},
+      {"Who killed Goliath?", "MC", {"David", "Saul", "Samson", "Jonathan"}, "David", "3"},
+      {"Where was Jesus born?", "MC", {"Nazareth", "Jericho", "Rome", "Bethlehem"}, "Bethlehem", "4"}};
+  struct Case {
+    std::string level;
+    int points;
+    bool toTheLastLife;  // else the bank runs out first
+  };
+  const Case cases[] = {{"easy", 10, false}, {"med", 20, true}, {"hard", 30, false},
+                        {"easy", 10, true},  {"med", 20, false}, {"hard", 30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level + (c.toTheLastLife ? ", to the last life" : ", to the last question"));
+    // Six copies of each record give the lives-run a bank longer than four lives.
+    GameScreen g(four, c.level, c.toTheLastLife ? 6 : 1);
+    auto& panels = vz::Panels::getInstance();
+    const int positions = 4;  // four answers end either game
+    std::vector<std::string> asked;
+    int score = 0;
+    for (int i = 0; i < positions; ++i) {
+      SCOPED_TRACE("answer " + std::to_string(i + 1));
+      const std::string title = g.h().text("gameView/question_holder/question");
+      ASSERT_FALSE(title.empty());
+      asked.push_back(title);
+      const bool right = !c.toTheLastLife && i % 2 == 0;
+      const int lives = g.player().getLives();
+      ASSERT_TRUE(g.h().tap(GameScreen::answer(right ? g.view().correctSlot() : g.wrongSlot())));
+      g.h().advance(1050ms);
+      if (right) score += c.points;
+      EXPECT_EQ(g.score(), std::to_string(score));
+      EXPECT_EQ(g.player().getLives(), right ? lives : lives - 1);
+      static const char* kLabels[] = {"zero", "one", "two", "three", "four"};
+      EXPECT_EQ(g.livesLabel(), kLabels[g.player().getLives()]);
+      if (i + 1 < positions) {
+        g.h().advance(1000ms);
+        EXPECT_EQ(panels.endPanelRequests(), 0) << "the game ended early";
+      }
+    }
+    if (!c.toTheLastLife) {
+      std::sort(asked.begin(), asked.end());
+      EXPECT_EQ(std::unique(asked.begin(), asked.end()), asked.end()) << "a question came twice";
+    }
+    // The game ends a second after the last answer, and the end screen is asked for 100 ms later.
+    EXPECT_EQ(eventsNamed(g.tracking(), "Game - End"), 1u);
+    EXPECT_EQ(panels.endPanelRequests(), 0);
+    const auto ended = g.h().runtime().loop().now();
+    ASSERT_TRUE(g.h().advanceUntil([&] { return panels.endPanelRequests() == 1; }, 5s));
+    const auto waited = g.h().runtime().loop().now() - ended;
+    EXPECT_GE(waited, 40ms);
+    EXPECT_LE(waited, 100ms);
+    if (c.toTheLastLife) {
+      EXPECT_LT(vz::Game::getInstance().getPager(), vz::Question::getInstance().maxCount());
+    }
+    EXPECT_EQ(g.player().getScore(), score);
+    g.h().advance(5s);
+    EXPECT_EQ(panels.endPanelRequests(), 1) << "the end screen was asked for twice";
+  }
 }
 
 }  // namespace
