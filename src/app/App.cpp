@@ -1,9 +1,12 @@
 #include "app/App.h"
 
+#include <chrono>
+
 #include "content/Config.h"
 #include "content/Question.h"
 #include "lifelines/LifeLines.h"
 #include "lifelines/ModalView.h"
+#include "platform/render/Renderer.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/Runtime.h"
 #include "play/Game.h"
@@ -244,6 +247,14 @@ void App::userCheck() {
 void App::loadingComplete() {
   TRACKING->changeScene("loader", false);
   loaded_ = true;
+  // The menu and the game screen are rasterised now, behind the loader, so that their first
+  // frames cost no more than any other.
+  auto& renderer = platform::Runtime::current().renderer();
+  const auto t0 = std::chrono::steady_clock::now();
+  renderer.prepare(*menuView);
+  renderer.prepare(*gameView);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  platform::trace("render: menu and game screen prepared in " + std::to_string(ms.count()) + " ms");
   loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
 }
 

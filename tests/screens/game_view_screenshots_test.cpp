@@ -2,6 +2,7 @@
 // true-or-false question and a judged wrong answer. They go to $VI_SCREENSHOTS_DIR when it is
 // set (docs/screens/ for the repository's copies), else next to the build.
 #include <cstdlib>
+#include <functional>
 
 #include "screens/GameViewFixture.h"
 
@@ -49,6 +50,25 @@ TEST(GameViewScreenshots, LongQuestionTrueOrFalseAndJudgedWrong) {
     EXPECT_EQ(g.answerLabel(3), "wrong");
     shoot(g, "game_judged_wrong.png");
   }
+}
+
+// The game screen's art is made ready behind the loader: its first frame only has to set the
+// words of this question, not rasterise the whole board.
+TEST(GameViewScreenshots, TheFirstGameFrameOnlyRasterisesItsWords) {
+  GameScreen g({longQuestion()}, "med");
+  int texts = 0;
+  std::function<void(const platform::DisplayObject&)> count = [&](const platform::DisplayObject& o) {
+    if (!o.visible()) return;
+    if (dynamic_cast<const platform::TextField*>(&o)) ++texts;
+    if (auto* c = dynamic_cast<const platform::Container*>(&o))
+      for (const auto& child : c->children()) count(*child);
+  };
+  count(*g.h().find("gameView"));
+  auto& renderer = g.h().runtime().rt().renderer();
+  const auto before = renderer.stats().rasterised;
+  ASSERT_GT(before, 20u) << "the board was not prepared ahead";
+  renderer.render(g.h().stage());
+  EXPECT_LE(renderer.stats().rasterised - before, static_cast<std::uint64_t>(texts));
 }
 
 }  // namespace
