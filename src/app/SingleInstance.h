@@ -12,7 +12,7 @@ class SingleInstance {
  public:
   static T& getInstance() {
     if (!raw()) owned().reset(new T());
-    return *raw();
+    return *static_cast<T*>(raw());
   }
   static bool hasInstance() { return raw() != nullptr; }
   // Hands the instance made by getInstance() to a new owner (the stage, for screens).
@@ -26,17 +26,19 @@ class SingleInstance {
  protected:
   explicit SingleInstance(const char* secondConstructionMessage) {
     if (raw()) throw std::logic_error(secondConstructionMessage);
-    raw() = static_cast<T*>(this);
+    raw() = this;
   }
   ~SingleInstance() {
-    if (raw() == static_cast<T*>(this)) raw() = nullptr;
+    if (raw() == this) raw() = nullptr;
   }
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
  private:
-  static T*& raw() {
-    static T* p = nullptr;
+  // The base is recorded, not the T: while the bases are being built there is no T yet to
+  // point at. It is cast to T only once built, in getInstance().
+  static SingleInstance*& raw() {
+    static SingleInstance* p = nullptr;
     return p;
   }
   static std::unique_ptr<T>& owned() {
