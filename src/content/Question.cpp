@@ -27,6 +27,7 @@ void Question::openFile(std::function<void()> callback) {
     return;
   }
   fileReadComplete_ = false;
+  // The read is over however it ends; a failed one may be tried again.
   struct Done {
     bool& flag;
     ~Done() { flag = true; }
@@ -42,6 +43,7 @@ void Question::openFile(std::function<void()> callback) {
   Utility::shuffleObject(tree);
   questions_ = std::move(tree);
   loaded_ = true;
+  fileReadComplete_ = true;  // before the callback, which may read the bank again
   if (callBack_) {
     auto cb = std::move(callBack_);
     callBack_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Utility.h"
+#include "platform/system/Runtime.h"
 #include "support/TestRuntime.h"
 
 namespace {
@@ -21,12 +22,18 @@ TEST(Gauge, TallyToOffset) {
   }
 }
 
-TEST(Browser, OpensThroughThePlatformAndSwallowsAbsence) {
+TEST(Browser, OpensThroughThePlatform) {
   testing_support::TestRuntime t;
   vz::Utility u;
   u.openExternalURL("https://www.velmora.example/contact");
   ASSERT_EQ(t.openedUrls().size(), 1u);
   EXPECT_EQ(t.openedUrls()[0], "https://www.velmora.example/contact");
+}
+
+TEST(Browser, NoRuntimeMeansNothingHappens) {
+  ASSERT_FALSE(platform::Runtime::exists());
+  vz::Utility u;
+  EXPECT_NO_THROW(u.openExternalURL("https://www.velmora.example/contact"));
 }
 
 }  // namespace

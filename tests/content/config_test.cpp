@@ -74,6 +74,18 @@ TEST_F(ConfigFixture, TextsAndLinks) {
   EXPECT_FALSE(config->getBuildNumber().empty());
 }
 
+TEST_F(ConfigFixture, AFinishedReadCanBeFollowedByAnother) {
+  int outer = 0, inner = 0;
+  config->openFile([&] {
+    ++outer;
+    config->openFile([&] { ++inner; });
+  });
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 1);
+  EXPECT_TRUE(config->isLoaded());
+  EXPECT_FALSE(t.traced("loadSettingsFile() method failed becuase loadComplete = FALSE"));
+}
+
 TEST(ConfigNumbers, NumbersAndTextsReadAsLeadingDecimalDigits) {
   using nlohmann::json;
   struct Row {

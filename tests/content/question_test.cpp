@@ -164,4 +164,21 @@ TEST_F(BankFixture, BrokenBanksSayWhatIsWrong) {
   EXPECT_TRUE(t.traced("data/questions.txt does NOT exist !!!!"));
 }
 
+// A finished read can be followed by another, even from inside its own callback: each reads the
+// file again and calls its own callback once.
+TEST_F(BankFixture, AFinishedReadCanBeFollowedByAnother) {
+  load({{"question", {record("1", "A", {"A", "B", "C", "D"})}}});
+  json two = {{"question", {record("1", "A", {"A", "B", "C", "D"}), record("2", "B", {"A", "B", "C", "D"})}}};
+  std::ofstream(dir / "data" / "questions.txt") << two.dump();
+  int outer = 0, inner = 0;
+  q->openFile([&] {
+    ++outer;
+    q->openFile([&] { ++inner; });
+  });
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 1) << "the second read was refused as if the first were still under way";
+  EXPECT_EQ(q->maxCount(), 1);
+  EXPECT_FALSE(t.traced("loadQuestionsFile() method failed becuase loadComplete = FALSE"));
+}
+
 }  // namespace
