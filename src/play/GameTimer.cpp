@@ -44,6 +44,7 @@ void GameTimer::configTimer(const std::string& level) {
 }
 
 void GameTimer::startTimer() {
+  answered_ = false;
   count_ = 0;
   nCount_ = clockSet_ - 1;
   warning_ = clockSet_ / 2;
@@ -149,6 +150,9 @@ void GameTimer::resumeTimer() {
   // Once the time is up the question has ended: a late resume (a panel opened and closed in
   // the pause before the next question) neither restarts the clock nor ends the question again.
   if (timeIsUp_) return;
+  // Likewise an answered question: its clock would otherwise run out after the judgment and
+  // cost a second life.
+  if (answered_) return;
   if (timeIsFrozen_) return;
   if (!timer_) return;
   timer_->start();
@@ -168,6 +172,7 @@ void GameTimer::resetTimer() {
   helpBible_ = 0;
   timeIsFrozen_ = false;
   timeIsUp_ = false;
+  answered_ = false;
 }
 
 void GameTimer::freezeTime() {

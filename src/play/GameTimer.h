@@ -43,6 +43,9 @@ class GameTimer : public VezurIzavur, public SingleInstance<GameTimer> {
   void pauseGame();
   void stopTimer();
   void resumeTimer();
+  // The question was answered (or its answer revealed): it stays paused until the board is reset,
+  // whatever panel opens and closes in the meantime.
+  void questionAnswered() { answered_ = true; }
   // Leaves the timer idle for the next question.
   void resetTimer();
   // Stops the clock for the rest of the question.
@@ -89,6 +92,7 @@ class GameTimer : public VezurIzavur, public SingleInstance<GameTimer> {
   platform::Tween tint_;
   bool timeIsFrozen_ = false;
   bool timeIsUp_ = false;
+  bool answered_ = false;
   bool lifeLineFlag_ = false;
 
   SoundControl* sound_ = nullptr;

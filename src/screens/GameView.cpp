@@ -180,7 +180,10 @@ void GameView::getChoiceValue(int slot) {
 
   sound_->stopDangerSound();
   sound_->playAnswerOverSound();
-  if (timer_) timer_->pauseGame();
+  if (timer_) {
+    timer_->pauseGame();
+    timer_->questionAnswered();
+  }
 
   const std::string correct = question_ ? question_->getAnswer() : std::string();
   const bool right = Answer::stripWhitespace(chosen) == Answer::stripWhitespace(correct);
@@ -227,6 +230,7 @@ void GameView::timesUp() {
 }
 
 void GameView::showAnswer() {
+  if (timer_) timer_->questionAnswered();
   if (correctClip_) correctClip_->gotoAndPlay("correct");
   removeAnswerTaps();
   // Not cancelled by a reset: the reveal always ends as a right answer.

@@ -173,6 +173,35 @@ TEST(GameViewFlow, TheNextQuestionOpensTwoSecondsAfterTheJudgment) {
   EXPECT_EQ(g.score(), "10");
 }
 
+// A panel opened and closed after the judgment (pause, then resume, as the panel manager does)
+// must not start the answered question's clock again: in the last second it would run out and
+// cost a life after the answer.
+TEST(GameViewFlow, APanelAfterTheJudgmentDoesNotRestartTheClock) {
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "right answer" : "wrong answer");
+    GameScreen g({simpleMC()}, "hard");
+    auto& timer = vz::GameTimer::getInstance();
+    ASSERT_EQ(timer.clockSet(), 5);
+    g.h().advance(4450ms);  // 5.05 s in: in the last width step, with the bar almost empty
+    ASSERT_FALSE(timer.isTimeUp());
+    ASSERT_TRUE(g.h().tap(GameScreen::answer(right ? g.view().correctSlot() : g.wrongSlot())));
+    const int lives = g.player().getLives();
+    g.h().advance(200ms);
+    timer.pauseGame();
+    g.h().advance(100ms);
+    timer.resumeTimer();
+    g.h().advance(600ms);
+    EXPECT_FALSE(timer.isTimeUp()) << "the answered question timed out";
+    EXPECT_EQ(g.player().getLives(), lives);
+    EXPECT_EQ(g.answerLabel(2), "correct") << "the right answer took on the time-out look";
+    g.h().advance(1200ms);
+    EXPECT_EQ(g.h().text("gameView/question_holder/question"), simpleMC().title);
+    EXPECT_TRUE(timer.isRunning()) << "the next question's clock did not start";
+    g.h().advance(1000ms);
+    EXPECT_EQ(g.player().getLives(), lives);
+  }
+}
+
 TEST(GameViewReveal, TheRevealedAnswerCountsAsRightAfterTwoSeconds) {
   GameScreen g({simpleMC()});
   g.view().lockInterface(true);
