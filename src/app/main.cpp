@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <regex>
 
@@ -32,7 +33,20 @@ int main(int argc, char** argv) {
     std::cout << "vezur-izavur " << platform::build::kVersion << "\n";
     return 0;
   }
-  if (!dataDir.empty()) platform::Assets::setAppDir(dataDir);
+  if (!dataDir.empty()) {
+    // Without its art the game could not even show the loader's message, so a folder that is
+    // not a copy of the game is refused here, in words.
+    namespace fs = std::filesystem;
+    std::error_code missing;
+    for (const char* part : {"data", "assets"}) {
+      if (!fs::is_directory(fs::path(dataDir) / part, missing)) {
+        std::fprintf(stderr, "vezur-izavur: --data-dir %s holds no %s/ folder; give the folder that holds the game's data/ and assets/\n",
+                     dataDir.c_str(), part);
+        return 2;
+      }
+    }
+    platform::Assets::setAppDir(dataDir);
+  }
   if (!storageDir.empty()) platform::Assets::setStorageDir(storageDir);
   std::error_code ec;
   std::filesystem::create_directories(platform::Assets::storageDir(), ec);
