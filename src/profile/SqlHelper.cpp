@@ -215,7 +215,7 @@ void SqlHelper::startOpening() {
                       r.movedAsideReason + "); it was kept as " + r.movedAside->filename().string() +
                       " and a fresh profile was started.");
     if (!r.ok) {
-      openError_ = "the profile database could not be opened (" + r.message + ")";
+      openError_ = "the profile database in " + file_.parent_path().string() + " could not be opened (" + r.message + ")";
       traceError(r.message, r.details);
       return;
     }

@@ -1,6 +1,6 @@
 #include "screens/LoadView.h"
 
-#include "platform/display/Shape.h"
+#include "platform/display/Symbol.h"
 #include "platform/display/TextField.h"
 #include "platform/system/Runtime.h"
 
@@ -33,9 +33,9 @@ void LoadView::manualLoad(double targetY, std::function<void()> callback) {
 
 void LoadView::showError(const std::string& message) {
   if (!error_) {
-    auto card = std::make_unique<platform::Shape>(560, 220, platform::Color::fromHex(0xFFF6E0));
+    auto card = std::make_unique<platform::Symbol>("loader/error_card.svg");
     card->setName("error_card");
-    card->setPosition(40, 760);
+    card->setPosition(30, 740);
     addChild(std::move(card));
     platform::TextStyle style;
     style.size = 30;
@@ -43,9 +43,9 @@ void LoadView::showError(const std::string& message) {
     style.valign = platform::TextVAlign::Middle;
     style.shrink = true;
     style.minSize = 18;
-    auto text = std::make_unique<platform::TextField>(500, 180, style);
+    auto text = std::make_unique<platform::TextField>(500, 160, style);
     text->setName("error_txt");
-    text->setPosition(70, 780);
+    text->setPosition(70, 790);
     error_ = addChild(std::move(text));
   }
   error_->setText("The game cannot start.\n" + message);
