@@ -26,6 +26,7 @@
 #include "screens/MenuView.h"
 #include "screens/Panels.h"
 #include "services/Tracking.h"
+#include "sound/SoundControl.h"
 #include "support/GameHarness.h"
 
 namespace screens_testing {

@@ -399,5 +399,40 @@ TEST(GameViewScenario, WholeGamesOnEachLevelThroughTaps) {
   }
 }
 
+// What each ending of a question asks of the sound control, in order: a tap stops the danger
+// sound and plays the answer-over sound before the praise or the error sound; a time-out plays
+// only the error sound.
+TEST(GameViewSounds, EachEndingOfAQuestionAsksForItsSounds) {
+  struct Case {
+    const char* name;
+    int tap;  // 0: let the time run out; 1: the right answer; 2: a wrong one
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      // The second stop is the clock's own, as it is paused.
+      {"right", 1, {"stopDangerSound", "playAnswerOverSound", "stopDangerSound", "randomSound correct"}},
+      {"wrong", 2, {"stopDangerSound", "playAnswerOverSound", "stopDangerSound", "randomSound error"}},
+      {"time-out", 0, {"stopDangerSound", "randomSound error"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameScreen g({simpleMC()}, "hard");
+    auto& sound = vz::SoundControl::getInstance();
+    const std::size_t before = sound.requests().size();
+    if (c.tap == 0) {
+      ASSERT_TRUE(g.h().advanceUntil([&] { return vz::GameTimer::getInstance().isTimeUp(); }, 7s));
+    } else {
+      ASSERT_TRUE(g.h().tap(GameScreen::answer(c.tap == 1 ? g.view().correctSlot() : g.wrongSlot())));
+    }
+    std::vector<std::string> asked(sound.requests().begin() + static_cast<std::ptrdiff_t>(before), sound.requests().end());
+    // The danger pulse of the last seconds comes and goes with its own requests; what matters is
+    // the order of these, and that nothing else is played.
+    std::vector<std::string> got;
+    for (const auto& r : asked)
+      if (r != "playDangerSound" && (got.empty() || r != got.back())) got.push_back(r);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace screens_testing
