@@ -272,14 +272,9 @@ void SqlHelper::getUserData(const std::string& name, ResultAction action) {
         r.rows = db.query(selectSql(), {name});
         return r;
       },
-      [this, action = std::move(action)](DbResult r) {
-        if (!r.ok) traceError(r.message, r.details);
-        // A failed read answers like an empty one: the caller then creates the profile, and the
-        // creation never adds a second row.
-        std::optional<json> found;
-        if (r.ok && !r.rows.empty()) found = recordFromRow(r.rows.front());
-        if (action) action(std::move(found));
-      });
+      // A failed read answers like an empty one: the caller then creates the profile, and the
+      // creation never adds a second row.
+      recordReply(std::move(action)));
 }
 
 void SqlHelper::createUser(const std::string& name, const std::string& version, ResultAction action) {
@@ -305,12 +300,16 @@ void SqlHelper::createUser(const std::string& name, const std::string& version, 
         r.rows = db.query(selectSql(), {name});
         return r;
       },
-      [this, action = std::move(action)](DbResult r) {
-        if (!r.ok) traceError(r.message, r.details);
-        std::optional<json> found;
-        if (r.ok && !r.rows.empty()) found = recordFromRow(r.rows.front());
-        if (action) action(std::move(found));
-      });
+      recordReply(std::move(action)));
+}
+
+std::function<void(DbResult)> SqlHelper::recordReply(ResultAction action) {
+  return [this, action = std::move(action)](DbResult r) {
+    if (!r.ok) traceError(r.message, r.details);
+    std::optional<json> found;
+    if (r.ok && !r.rows.empty()) found = recordFromRow(r.rows.front());
+    if (action) action(std::move(found));
+  };
 }
 
 // --- the writes --------------------------------------------------------------------------------

@@ -94,6 +94,8 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
   void write(const char* name, std::string sql, platform::DbParams params, Action action);
   void fail(const char* name, const std::string& message, const std::string& details, Action action);
   void traceError(const std::string& message, const std::string& details) const;
+  // The reply of a read or a creation: traces a failure and hands the record found, if any, on.
+  std::function<void(platform::DbResult)> recordReply(ResultAction action);
   std::string userName() const;
 
   Player* player_ = nullptr;
