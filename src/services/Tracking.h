@@ -15,6 +15,9 @@ class Tracking : public VezurIzavur, public SingleInstance<Tracking> {
   // Records the scene the player sees; reports it as a screen view when `report` is true.
   void changeScene(const std::string& scene, bool report);
   const std::string& getCurrentScene() const { return currentScene_; }
+  // The music that belongs to the current scene: "Game" gives "ingame", "Main Menu" "intro",
+  // "END GAME" and "GameOver" "end"; any other scene its own name ("" before the first).
+  std::string getSceneToSoundMatch() const;
   Tracking();
   void setInstances();
 
