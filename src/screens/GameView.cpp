@@ -234,7 +234,7 @@ void GameView::showAnswer() {
   if (correctClip_) correctClip_->gotoAndPlay("correct");
   removeAnswerTaps();
   // Not cancelled by a reset: the reveal always ends as a right answer.
-  loop().schedule(kRevealDelay, [this] { choiceCorrect(); });
+  revealDelay_ = loop().delay(kRevealDelay, [this] { choiceCorrect(); });
 }
 
 // --- the burn ------------------------------------------------------------------------------------

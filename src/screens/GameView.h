@@ -112,6 +112,7 @@ class GameView : public VezurIzavur {
   platform::Clip* correctClip_ = nullptr;
   bool locked_ = false;
   platform::Delay pulseRepeat_;
+  platform::Delay revealDelay_;
 
   Player* player_ = nullptr;
   SoundControl* sound_ = nullptr;
