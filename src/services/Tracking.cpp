@@ -28,4 +28,6 @@ void Tracking::trackEvent(const std::string& category, const std::string& action
   trackedEvents_.push_back({category, action, label});
 }
 
+void Tracking::trackScene(const std::string& /*scene*/) {}
+
 }  // namespace vz

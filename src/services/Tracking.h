@@ -38,6 +38,8 @@ class Tracking : public VezurIzavur, public SingleInstance<Tracking> {
   void trackEvent(const std::string& category, const std::string& action, const std::string& label = "");
   // Events reported so far, oldest first.
   const std::vector<Event>& trackedEvents() const { return trackedEvents_; }
+  // Reports a screen view of that name, as changeScene does when asked to report.
+  void trackScene(const std::string& scene);
 
  private:
   std::vector<Event> trackedEvents_;
