@@ -1,8 +1,8 @@
 // A game played for real through SDL2_mixer into SDL's disk audio driver, which writes what the
 // device is given to a file. The game's clock follows the device's: the harness moves virtual
 // time on only as far as the device has taken sound, waiting on the mixer (on a condition, not on
-// the wall clock) when it is ahead. The driver is told to wait only 1 ms per 23 ms buffer, so
-// a minute of game takes a few seconds.
+// the wall clock) when it is ahead, and holding the device while it catches up. The driver is
+// told to wait only 1 ms per 23 ms buffer, so a minute of game takes a few seconds.
 //
 // It covers the game as far as it goes today: start-up to the main menu, then a game of four
 // questions (right, wrong, timed out in the danger beat, right) to the game over. The file must
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <random>
 
 #include "platform/audio/Audio.h"
 #include "screens/GameViewFixture.h"
@@ -47,7 +48,12 @@ class DeviceClockGame {
       const Duration game = platform::sinceStart(loop.now());
       const Duration device = *audio_.devicePosition() + offset_;
       if (device - game >= 5ms) {
-        h_.advance(std::min<Duration>(device - game, 33ms));
+        // Behind the device: hold it while the game catches up, so that the gap cannot grow
+        // while the game works hard (the loader rasterises the art).
+        const bool held = audio_.holdDevice(true);
+        while (!done() && platform::sinceStart(loop.now()) < device && loop.now() - start <= limit)
+          h_.advance(std::min<Duration>(device - platform::sinceStart(loop.now()), 33ms));
+        if (held) audio_.holdDevice(false);
       } else if (!audio_.waitForDevice(game - offset_ + 5ms, std::chrono::milliseconds(5000))) {
         ADD_FAILURE() << "the audio device stopped taking sound";
         return false;
@@ -117,8 +123,8 @@ Levels measure(const std::filesystem::path& file, std::size_t skipFrames) {
 }
 
 TEST(DiskAudio, AScriptedGameWritesCentredUnclippedSound) {
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("vezur-disk-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".raw");
+  std::random_device rd;
+  const auto file = std::filesystem::temp_directory_path() / ("vezur-disk-audio-" + std::to_string(rd()) + ".raw");
   std::filesystem::remove(file);
   SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
   SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -179,7 +185,7 @@ TEST(DiskAudio, AScriptedGameWritesCentredUnclippedSound) {
   std::cout << "disk audio, from the game's start: " << l.seconds << " s, RMS left " << l.rmsLeft << " dBFS, right "
             << l.rmsRight << " dBFS, peak " << l.peak << " of 32767, " << l.clipped << " samples at full scale, "
             << l.soundingShare * 100 << " % of quarter-seconds sounding\n";
-  EXPECT_GT(l.seconds, 30);
+  EXPECT_GT(l.seconds, 25) << "the device's time went with the game's";
   EXPECT_GT(l.soundingShare, 0.9) << "the in-game music plays all through the game";
   EXPECT_GT(l.rmsLeft, -40);
   EXPECT_GT(l.rmsRight, -40);
