@@ -158,6 +158,7 @@ void ZibboIntroView::takeOffComplete() {
   if (sound_) sound_->stopFlyOutSound();
   currentlyAnimating = false;
   animationCallBack = nullptr;
+  ++levelPanelRequests_;
   if (panels_) panels_->showLevelPanel();
 }
 
@@ -165,6 +166,7 @@ void ZibboIntroView::shopRecover() {
   if (auto* clip = art()) clip->stop();
   currentlyAnimating = false;
   animationCallBack = nullptr;
+  ++levelPanelRequests_;
   if (panels_) panels_->showLevelPanel();
 }
 

@@ -51,6 +51,8 @@ class ZibboIntroView : public VezurIzavur {
   // game's uniform source unless a test hands in its own.
   using Picker = std::function<int(int lower, int upper)>;
   void setPicker(Picker picker);
+  // How often Zibbo has handed over to the level panel (after a take-off or a return).
+  int levelPanelRequests() const { return levelPanelRequests_; }
 
   void enterFrame() override;
 
@@ -80,6 +82,7 @@ class ZibboIntroView : public VezurIzavur {
   std::optional<int> menuAnimationPlayed;
   const std::vector<std::string> availableMenuAnimations{"tap", "shift"};
   Picker picker_;
+  int levelPanelRequests_ = 0;
 };
 
 }  // namespace vz
