@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -93,11 +94,13 @@ inline Record simpleTF() {
 // The game started on a bank, at a level, with the onboarding help already seen.
 class GameScreen {
  public:
-  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3)
+  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3,
+                      const std::function<void()>& beforeTheGame = {})
       : bank_(records, copies), h_(options(bank_)) {
     h_.startAtMainMenu();
     vz::Player::getInstance().updateBoardingValue();
     chooseLevel(level);
+    if (beforeTheGame) beforeTheGame();
     // The level panel takes the menu away before the game starts.
     if (auto* menu = h_.app().menuView) menu->hideToBack();
     vz::Game::getInstance().startGame();
