@@ -95,8 +95,8 @@ inline Record simpleTF() {
 class GameScreen {
  public:
   explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3,
-                      const std::function<void()>& beforeTheGame = {})
-      : bank_(records, copies), h_(options(bank_)) {
+                      const std::function<void()>& beforeTheGame = {}, const std::string& cpuArch = "x86_64")
+      : bank_(records, copies), h_(options(bank_, cpuArch)) {
     h_.startAtMainMenu();
     vz::Player::getInstance().updateBoardingValue();
     chooseLevel(level);
@@ -136,9 +136,10 @@ class GameScreen {
   }
 
  private:
-  static GameHarness::Options options(const BankDir& bank) {
+  static GameHarness::Options options(const BankDir& bank, const std::string& cpuArch) {
     GameHarness::Options o;
     o.appDir = bank.dir();
+    o.cpuArch = cpuArch;
     return o;
   }
   BankDir bank_;

@@ -71,9 +71,9 @@ inline std::string button(const std::string& lifeline) {
 // are set up from them.
 class LifelineGame : public GameScreen {
  public:
-  template <typename Setup>
-  LifelineGame(const std::vector<Record>& records, const std::string& level, Setup setup)
-      : GameScreen(records, level, 3, setup) {}
+  LifelineGame(const std::vector<Record>& records, const std::string& level, const std::function<void()>& setup,
+               const std::string& cpuArch = "x86_64")
+      : GameScreen(records, level, 3, setup, cpuArch) {}
 
   vz::LifeLines& lifeLines() { return vz::LifeLines::getInstance(); }
   vz::GameTimer& timer() { return vz::GameTimer::getInstance(); }
@@ -85,6 +85,53 @@ class LifelineGame : public GameScreen {
   double gauge(const std::string& lifeline) { return h().find(button(lifeline) + "/graph/bar")->y(); }
   bool wired(const std::string& lifeline) { return h().find(button(lifeline))->hasTapListener(); }
   int credits(const std::string& lifeline) { return player().getLLCredit(lifeline); }
+
+  bool anyBurnt() {
+    for (int slot = 1; slot <= 4; ++slot)
+      if (answerLabel(slot) == "burn") return true;
+    return false;
+  }
+
+  // The effects run on their clips' frames (30 a second): the shock strikes at frame 66 and ends
+  // at 150, the freeze freezes at 94 and ends at 211, the call reveals at 75 and ends at 122.
+  // Each helper plays a moment's part only where the clip has not done it itself.
+  void shockRunsItsCourse() {
+    h().advance(2300ms);
+    if (!anyBurnt()) lifeLines().shockAnswer();
+    h().advance(2800ms);
+    if (lifeLines().activeLifeLine() == "shock") lifeLines().shockDestory();
+  }
+  void freezeRunsItsCourse() {
+    h().advance(3200ms);
+    if (!timer().isTimeFrozen()) lifeLines().freezeEffect();
+    h().advance(3900ms);
+    if (lifeLines().activeLifeLine() == "freeze") lifeLines().freezeDestory();
+  }
+  void callReveals() {
+    h().advance(2600ms);
+    if (view().isQuestionOpen()) lifeLines().showCorrectAnswer();
+  }
+  void callEnds() {
+    h().advance(1600ms);
+    if (lifeLines().activeLifeLine() == "call") lifeLines().callDestory();
+  }
+  // The Bible pop-up's fade-in, then its close button (or its close action, while the pop-up
+  // has no button of its own).
+  void bibleOpens() { h().advance(1100ms); }
+  void closeBible() {
+    auto* close = h().find("modalView/close_pop_btn");
+    if (close && close->hasTapListener() && close->shownOnStage()) {
+      h().tap("modalView/close_pop_btn");
+    } else {
+      lifeLines().closeBible();
+    }
+  }
+  // A tap at the on-screen centre of anything, as a finger lands it: whether a listener took it.
+  bool fingerOn(const std::string& path) {
+    auto* o = h().find(path);
+    const auto centre = o->worldTransform().apply(o->localBounds().center());
+    return h().stage().tapAt(centre) != nullptr;
+  }
 };
 
 }  // namespace screens_testing
