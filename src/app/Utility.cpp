@@ -15,7 +15,10 @@ void Utility::openExternalURL(const std::string& address) {
   // Web pages only: any other kind of address (javascript:, file:, a bare word) could make the
   // opener run or show something that is no page of ours.
   if (!platform::isOpenableUrl(address)) {
-    platform::trace("openExternalURL: refused to open \"" + address.substr(0, 200) + "\"");
+    std::string shown = address.substr(0, 200);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    platform::trace("openExternalURL: refused to open \"" + shown + "\"");
     return;
   }
   try {
