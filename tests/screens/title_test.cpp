@@ -183,6 +183,7 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
 
   // After the end screen, the menu comes back with "level".
   t.markSounds();
+  const auto scenesBefore = t.tracking().reportedScenes().size();
   t.menu().init("level");
   t.startStopwatch();
   ASSERT_TRUE(t.until([&] {
@@ -192,14 +193,19 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
     return t.zibbo().levelPanelRequests() == 2;
   }, 3s));
   EXPECT_NEAR(t.elapsedMs(), 2000, kSlackMs);
-  EXPECT_EQ(t.tracking().getCurrentScene(), "Main Menu");
+  // The menu came to its ready state (reported), then the level panel took over the scene.
+  const auto& scenes = t.tracking().reportedScenes();
+  ASSERT_GT(scenes.size(), scenesBefore);
+  EXPECT_EQ(scenes[scenesBefore], "Main Menu");
+  EXPECT_EQ(t.tracking().getCurrentScene(), "Level");
   EXPECT_EQ(h.app().BG->scene(), 1);
   EXPECT_TRUE(t.menu().visible());
   EXPECT_DOUBLE_EQ(h.find("menuView/title_img")->alpha(), 1.0);
-  // Zibbo stays where his take-off left him, and makes no sound of his own.
+  // Zibbo stays where his take-off left him, and makes no sound of his own: what follows the
+  // stop is the level panel's.
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.clip().isPlaying());
-  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
   h.advance(8s);
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.armed());
