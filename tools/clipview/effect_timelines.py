@@ -152,7 +152,7 @@ class Zibbo:
                 pt = self.world(f, piv)
                 if g in ("arm_l", "arm_r", "leg_l", "leg_r"): r = self.v(g, f)
                 if g == "flame":
-                    flick = 0.85 + 0.18 * math.sin(f * 2.1 + (0 if name == "flame_l" else 1.7))
+                    flick = 0.88 + 0.12 * math.sin(f * 0.6 + (0 if name == "flame_l" else 1.7))
                     sy = self.v("flame", f) * flick
                     a *= min(1.0, self.v("flame", f) * 3)
             out[f"{self.prefix}_{name}"] = dict(x=pt[0], y=pt[1], rotation=lean + r, scaleX=s * sx, scaleY=s * sy,
@@ -336,7 +336,7 @@ def shock():
     def orb(f):
         (hx, hy), _ = z.hand(f, "arm_r")
         grow = curve([(34, 0.1), (60, 0.9, "sineIn"), (64, 1.15, "quadOut"), (66, 0.4, "quadIn")])(f)
-        return {"x": hx, "y": hy, "scaleX": grow + 0.05 * math.sin(f * 0.7), "scaleY": grow + 0.05 * math.sin(f * 0.7),
+        return {"x": hx, "y": hy, "scaleX": grow + 0.05 * math.sin(f * 0.6), "scaleY": grow + 0.05 * math.sin(f * 0.6),
                 "alpha": curve([(34, 0), (42, 1), (64, 1), (67, 0, "quadIn")])(f)}
     prop(b, "charge", "effects/shock_orb.svg", (70, 70), orb, [34, 68])
     target = (318, 748)
@@ -482,7 +482,7 @@ def call():
     prop(b, "phone", "effects/call_phone.svg", (30, 70), phone, [2, 76], scaleX=0.9, scaleY=0.9)
     def waves(f):
         (hx, hy), _ = z.hand(f, "arm_r")
-        grow = 0.7 + 0.4 * ((f - 16) % 12) / 12
+        grow = 0.7 + 0.4 * ((f - 16) % 15) / 15
         return {"x": hx, "y": hy - 30, "scaleX": grow, "scaleY": grow,
                 "alpha": curve([(16, 0), (20, 1), (34, 1), (40, 0)])(f)}
     prop(b, "ring", "effects/call_waves.svg", (60, 60), waves, [16, 40])
