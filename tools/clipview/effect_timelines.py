@@ -516,10 +516,13 @@ def bible():
     cx, cy = 320, 196
     rise = curve([(2, 0), (22, 1, "backOut")])
     def rays(f):
-        spin = 30 * phase(f) if f >= L0 else -30 * (L0 - f) / period
-        return {"x": cx, "y": cy + 10, "rotation": spin,
-                "scaleX": curve([(30, 0.2), (60, 1.0, "sineOut")])(f), "scaleY": curve([(30, 0.2), (60, 1.0, "sineOut")])(f),
-                "alpha": curve([(30, 0), (56, 0.9)])(f) if f < L0 else 0.9 - 0.15 * math.sin(2 * math.pi * phase(f)) ** 2}
+        # The rays breathe rather than turn: a turning texture this size costs a phone's frame.
+        if f < L0:
+            g = curve([(30, 0.2), (60, 1.0, "sineOut")])(f)
+            return {"x": cx, "y": cy + 10, "scaleX": g, "scaleY": g, "alpha": curve([(30, 0), (56, 0.9)])(f)}
+        breath = (1 - math.cos(2 * math.pi * phase(f))) / 2
+        return {"x": cx, "y": cy + 10, "scaleX": 1.0 + 0.08 * breath, "scaleY": 1.0 + 0.08 * breath,
+                "alpha": 0.9 - 0.25 * breath}
     prop(b, "rays", "effects/bible_rays.svg", (260, 260), rays, [30, 240])
     def glow(f):
         if f < L0:
