@@ -4,11 +4,10 @@
 // game's time (a wait on the mixer's own clock, on a condition, not on the wall clock). The
 // driver is told to wait only 1 ms per 23 ms buffer, so a minute of game takes a few seconds.
 //
-// It covers the game as far as it goes today: start-up to the main menu, then a game of four
-// questions (right, wrong, timed out in the danger beat, right) to the game over. The file must
-// hold sound, on both channels alike (centred), and no sample at full scale (no clipping).
-// When the title, the level panel, the lifelines and the end screen land, add their taps to the
-// script in `AScriptedGameWritesCentredUnclippedSound`.
+// The game is WholeGame.h's: the title's fly-in, the menu, the take-off, the level panel, the
+// Bible lifeline, four questions (right, wrong, timed out in the danger beat, right) and the game
+// over. From the title to the game over the file must hold sound, on both channels alike
+// (centred), and no sample at full scale (no clipping). New steps go into WholeGame.h.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,7 +19,7 @@
 #include <random>
 
 #include "platform/audio/Audio.h"
-#include "screens/GameViewFixture.h"
+#include "WholeGame.h"
 
 namespace sound_testing {
 namespace {
@@ -28,8 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Duration;
 using screens_testing::BankDir;
-using screens_testing::GameScreen;
-using screens_testing::Record;
 using testing_support::GameHarness;
 
 // The harness, with the device's clock tied to the game's: the device is held while the game
@@ -138,61 +135,43 @@ TEST(DiskAudio, AScriptedGameWritesCentredUnclippedSound) {
   SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
 
-  const std::vector<Record> four = {
-      {"Who built the ark?", "MC", {"Moses", "Noah", "Abraham", "David"}, "Noah", "1"},
-      {"Jonah was swallowed by a great fish.", "TF", {"True", "False"}, "True", "2"},
-      {"Who killed Goliath?", "MC", {"David", "Saul", "Samson", "Jonathan"}, "David", "3"},
-      {"Where was Jesus born?", "MC", {"Nazareth", "Jericho", "Rome", "Bethlehem"}, "Bethlehem", "4"}};
-  BankDir bank(four, 1);
+  BankDir bank(wholeGameBank(), 1);
   std::size_t gameStartFrame = 0, gameOverFrame = 0;
   {
     GameHarness::Options o;
     o.appDir = bank.dir();
     o.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
     GameHarness h(o);
-    if (!h.runtime().rt().audio().devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
-    DeviceClockGame game(h);
-    ASSERT_TRUE(game.holds()) << "the mixer's device could not be held";
+    auto& audio = h.runtime().rt().audio();
+    if (!audio.devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    DeviceClockGame clock(h);
+    ASSERT_TRUE(clock.holds()) << "the mixer's device could not be held";
+    WholeGame game(h, [&](const std::function<bool()>& done, Duration limit) { return clock.until(done, limit); });
+    const auto frameNow = [&] { return static_cast<std::size_t>(audio.devicePosition()->count()) * 441 / 10; };
 
-    // Start-up to the main menu.
-    h.start();
-    ASSERT_TRUE(game.until([&] {
-      auto* play = h.find("menuView/play_btn");
-      return h.app().isLoaded() && h.shown("menuView") && play && play->alpha() >= 1.0;
-    }, 30s));
-    // A game on the medium level, as the level panel starts it.
-    vz::Player::getInstance().updateBoardingValue();
-    GameScreen::chooseLevel("med");
-    h.app().menuView->hideToBack();
-    gameStartFrame = static_cast<std::size_t>(h.runtime().rt().audio().devicePosition()->count()) * 441 / 10;
-    vz::Game::getInstance().startGame();
-    game.wait(1500ms);
-    auto& view = *h.app().gameView;
-    auto tapAnswer = [&](bool right) {
-      const int slot = view.correctSlot();
-      ASSERT_TRUE(h.tap(GameScreen::answer(right ? slot : (slot == 1 ? 2 : 1))));
-    };
-    auto nextQuestion = [&] {
-      game.wait(1100ms);
-      ASSERT_TRUE(game.until([&] { return !h.text("gameView/question_holder/question").empty(); }, 3s));
-      game.wait(1000ms);
-    };
-    tapAnswer(true);
-    nextQuestion();
-    tapAnswer(false);
-    nextQuestion();
-    ASSERT_TRUE(game.until([&] { return vz::GameTimer::getInstance().isTimeUp(); }, 30s));
-    nextQuestion();
-    tapAnswer(true);
-    ASSERT_TRUE(game.until([&] { return vz::Panels::getInstance().endPanelRequests() == 1; }, 5s));
-    gameOverFrame = static_cast<std::size_t>(h.runtime().rt().audio().devicePosition()->count()) * 441 / 10;
-    game.wait(1000ms);
+    game.start();
+    gameStartFrame = frameNow();
+    game.menuReady();
+    game.play();
+    game.levelPanel();
+    game.chooseLevel();
+    game.openBible();
+    game.closeBible();
+    game.answer(true);
+    game.nextQuestion();
+    game.answer(false);
+    game.nextQuestion();
+    game.runOutOfTime();
+    game.nextQuestion();
+    game.lastAnswer();
+    gameOverFrame = frameNow();
+    clock.wait(1000ms);
   }  // the mixer closes; the driver has written everything
 
   ASSERT_TRUE(std::filesystem::exists(file));
   const auto l = measure(file, gameStartFrame, gameOverFrame);
   std::filesystem::remove(file);
-  std::cout << "disk audio, from the game's start to its end: " << l.seconds << " s, RMS left " << l.rmsLeft << " dBFS, right "
+  std::cout << "disk audio, from the title to the game over: " << l.seconds << " s, RMS left " << l.rmsLeft << " dBFS, right "
             << l.rmsRight << " dBFS, peak " << l.peak << " of 32767, " << l.clipped << " samples at full scale, "
             << l.soundingShare * 100 << " % of quarter-seconds sounding\n";
   EXPECT_GT(l.seconds, 25) << "the device's time went with the game's";
