@@ -1,6 +1,9 @@
 // What a player hears through a whole game (WholeGame.h), on the harness with the silent
 // backend: after each step, which music plays and what else started meanwhile.
+#include <random>
 #include <set>
+
+#include "platform/system/Assets.h"
 
 #include "SoundFixture.h"
 #include "WholeGame.h"
@@ -119,6 +122,52 @@ TEST(GameSounds, TheMusicFollowsAWholeGame) {
   h.advance(5s);
   EXPECT_EQ(ears.music(), "") << "no music comes back on its own after the game";
   EXPECT_FALSE(ears.playing("danger"));
+}
+
+}  // namespace
+}  // namespace sound_testing
+
+namespace sound_testing {
+namespace {
+
+// The player mutes, and the mute is saved in the profile; the next start of the app is silent,
+// and stays so through the app going to the background and back; only the mute button brings
+// the sound back, with the music of the scene.
+TEST(GameSounds, AMuteSavedInTheProfileHoldsAcrossStartsAndAppSwitches) {
+  std::random_device rd;
+  const auto storage = std::filesystem::temp_directory_path() / ("vezur-muted-" + std::to_string(rd()));
+  std::filesystem::create_directories(storage);
+  {
+    GameHarness h({.cpuArch = "ARM"});
+    platform::Assets::setStorageDir(storage);
+    h.startAtMainMenu();
+    vz::Player::getInstance().muteSound();  // the game screen's mute button
+    h.advance(1s);
+    ASSERT_EQ(vz::Player::getInstance().getMuteState(), 1);
+    h.app().shutDown();
+  }
+  {
+    GameHarness h({.cpuArch = "ARM"});
+    platform::Assets::setStorageDir(storage);
+    Ears ears(h.runtime().rt().audio());
+    auto& rt = h.runtime().rt();
+    h.startAtMainMenu();
+    EXPECT_TRUE(vz::SoundControl::getInstance().isMuted());
+    rt.deactivated.emit();
+    h.advance(2s);
+    rt.activated.emit();
+    h.advance(10s);  // Zibbo has flown in and idles
+    EXPECT_TRUE(ears.played().empty()) << ears.played().front().name << " played";
+    EXPECT_TRUE(vz::SoundControl::getInstance().isMuted());
+
+    vz::Player::getInstance().muteSound();
+    h.advance(1s);
+    EXPECT_EQ(ears.music(), "startSound") << "the music of the main menu";
+    EXPECT_EQ(vz::Player::getInstance().getMuteState(), 0);
+    h.app().shutDown();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(storage, ec);
 }
 
 }  // namespace
