@@ -84,6 +84,8 @@ bool endsWith(std::string_view word, std::string_view suffix) {
 
 }  // namespace
 
+std::vector<std::string> words(std::string_view text) { return rawWords(text); }
+
 bool isStopWord(std::string_view lowerWord) { return stopWords().contains(lowerWord); }
 
 std::string numberInWords(int value) {

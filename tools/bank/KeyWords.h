@@ -10,6 +10,10 @@
 
 namespace vi::bank {
 
+// Lower-cased words of a text in order, repeats and stop words kept; an
+// apostrophe inside a word stays ("solomon's").
+std::vector<std::string> words(std::string_view text);
+
 // Lower-cased words of a text with stop words dropped and plain numbers
 // spelled out ("40" -> "forty"), in order, without repeats.
 std::vector<std::string> keyWords(std::string_view text);
