@@ -110,6 +110,10 @@ TEST(SiblingTitle, FlagsAnAnswerAnotherTitleOfTheStoryStates) {
       // The same words far from the story, and in another book.
       /*6*/ tf("Balaam rode upon his ass to the mountains of Moab.", true, "Numbers 31:8"),
       /*7*/ tf("Peter says Balaam was rebuked when the dumb ass spake; Balaam rode his ass.", true, "2 Peter 2:16"),
+      // "ass" and "as" share a stem, but a stop word is never the answer's word.
+      /*8*/ mc("Isaiah says the ox knoweth his owner. Which animal knoweth his master's crib?",
+               {"ass", "camel", "sheep", "dog"}, "ass", "Isaiah 1:3"),
+      /*9*/ tf("Isaiah says though your sins be as scarlet, they shall be as white as snow.", true, "Isaiah 1:18"),
   };
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (const SiblingLeak& leak : siblingLeaks(records)) pairs.emplace_back(leak.record, leak.sibling);

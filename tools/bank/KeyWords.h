@@ -34,8 +34,13 @@ struct KeyWordResult {
   bool flagged = false;
 };
 
+// The text with its glosses in parentheses left out: "Esaias (Isaiah)" ->
+// "Esaias ".
+std::string withoutGlosses(std::string_view text);
+
 // For "MC" the correct answer's key words must all be in the verse; for "TF"
-// at least half of the question's key words must be.
+// at least half of the question's key words must be. A gloss in
+// parentheses, such as the modern form of a KJV name, is not looked for.
 KeyWordResult checkKeyWords(std::string_view type, std::string_view title, std::string_view correct,
                             std::string_view verse);
 

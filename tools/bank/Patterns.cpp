@@ -31,16 +31,20 @@ std::vector<std::string> spelledWords(std::string_view text) {
   return out;
 }
 
+// What a word is compared by: its stem, but a stop word stays itself, so
+// that "ass" (stem "as") does not meet the "as" of another text.
+std::string matchKey(const std::string& word) { return isStopWord(word) ? "#" + word : stem(word); }
+
 std::vector<std::string> stems(const std::vector<std::string>& list) {
   std::vector<std::string> out;
   out.reserve(list.size());
-  for (const std::string& word : list) out.push_back(stem(word));
+  for (const std::string& word : list) out.push_back(matchKey(word));
   return out;
 }
 
 std::set<std::string> stemSet(const std::vector<std::string>& list) {
   std::set<std::string> out;
-  for (const std::string& word : list) out.insert(stem(word));
+  for (const std::string& word : list) out.insert(matchKey(word));
   return out;
 }
 
@@ -154,14 +158,14 @@ std::vector<OwnTitleGiveaway> ownTitleGiveaways(const std::vector<Record>& recor
     const std::set<std::string> title = stemSet(spelledWords(r.title));
     std::vector<std::string> echoed;
     for (const std::string& word : answerWords(r.correct)) {
-      if (title.contains(stem(word))) echoed.push_back(word);
+      if (title.contains(matchKey(word))) echoed.push_back(word);
     }
     if (echoed.empty()) continue;
     bool wrongEchoes = false;
     for (std::size_t i = 0; i < 4 && !wrongEchoes; ++i) {
       if (!isWrongOption(r, i)) continue;
       for (const std::string& word : answerWords(r.options[i])) {
-        if (title.contains(stem(word))) wrongEchoes = true;
+        if (title.contains(matchKey(word))) wrongEchoes = true;
       }
     }
     if (!wrongEchoes) out.push_back({index, std::move(echoed)});
@@ -187,7 +191,7 @@ std::vector<SiblingLeak> siblingLeaks(const std::vector<Record>& records, std::s
     p.titleKeys = stemSet(keyWords(r.title));
     if (r.type != "MC" || keyWords(r.correct).empty()) continue;
     p.answer = stems(spelledWords(r.correct));
-    static const std::set<std::string> kLeading{"a", "an", "the", "his", "her", "their", "my", "our", "thy"};
+    static const std::set<std::string> kLeading{"#a", "#an", "#the", "#his", "#her", "#their", "#my", "#our", "#thy"};
     while (!p.answer.empty() && kLeading.contains(p.answer.front())) p.answer.erase(p.answer.begin());
     const std::set<std::string> answerKeys = stemSet(keyWords(r.correct));
     for (const std::string& key : p.titleKeys) {
@@ -246,9 +250,9 @@ std::vector<Framing> framingsOf(std::string_view statement, std::string_view ver
   std::vector<std::string> body;
   for (std::size_t i = bodyStart; i < all.size(); ++i) {
     if (allDigits(all[i])) {
-      for (std::string& part : words(numberInWords(std::stoi(all[i])))) body.push_back(stem(part));
+      for (std::string& part : words(numberInWords(std::stoi(all[i])))) body.push_back(matchKey(part));
     } else {
-      body.push_back(stem(all[i]));
+      body.push_back(matchKey(all[i]));
     }
   }
   if (body.size() >= 4) {
