@@ -147,6 +147,11 @@ TEST(Framings, SortsStatementsByHowTheyAreCast) {
       {"Noah kept doves on the roof of his house.", "Genesis 8:8", {F::Plain}},
       {"Jesus wept.", "John 11:35", {F::Plain}},  // too short to count as a quote
       {"Moses lived fourscore years in the desert.", "Exodus 7:7", {F::Number}},
+      // Figures that name a book, psalm or chapter claim nothing.
+      {"1 Corinthians says God is faithful to his people.", "1 Corinthians 10:13", {F::Says}},
+      {"Psalm 121 says the LORD is a keeper of men.", "Psalms 121:5", {F::Says}},
+      {"In Genesis 30, Jacob had eleven sons.", "Genesis 30:24", {F::Number}},
+      {"In Genesis 30, Jacob had 11 sons.", "Genesis 30:24", {F::Number}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

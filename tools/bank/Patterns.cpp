@@ -1,6 +1,7 @@
 #include "bank/Patterns.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <unordered_set>
@@ -101,6 +102,40 @@ bool isNumberWord(std::string_view word) {
   if (numbers.contains(word)) return true;
   if (word.size() >= 5 && word.substr(word.size() - 5) == "score") return true;  // threescore, fourscore
   return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True when the statement holds a number word, or figures that are not part
+// of a reference: "1 Corinthians", "Psalm 121" or "Genesis 30" name a
+// place in the Bible and claim nothing.
+bool claimsANumber(std::string_view statement) {
+  struct Token {
+    std::string word;  // lower-cased
+    bool capital = false;
+  };
+  std::vector<Token> tokens;
+  std::size_t pos = 0;
+  bool inWord = false;
+  while (pos < statement.size()) {
+    const char32_t c = nextCodePoint(statement, pos);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (letter) {
+      if (!inWord) tokens.push_back({std::string(), c >= 'A' && c <= 'Z'});
+      tokens.back().word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    } else if (inWord && (c == '\'' || c == 0x2019)) {
+      tokens.back().word += '\'';
+      continue;
+    }
+    inWord = letter;
+  }
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string& w = tokens[i].word;
+    if (!isNumberWord(w)) continue;
+    const bool figures = std::isdigit(static_cast<unsigned char>(w.front())) != 0;
+    const bool besideName =
+        (i > 0 && tokens[i - 1].capital) || (i + 1 < tokens.size() && tokens[i + 1].capital);
+    if (!figures || !besideName) return true;
+  }
+  return false;
 }
 
 // Length of the longest common subsequence of two word lists.
@@ -265,9 +300,7 @@ std::vector<Framing> framingsOf(std::string_view statement, std::string_view ver
   if (std::any_of(all.begin(), all.end(), [](const std::string& w) { return isNegation(w); })) {
     out.push_back(Framing::Negated);
   }
-  if (std::any_of(all.begin(), all.end(), [](const std::string& w) { return isNumberWord(w); })) {
-    out.push_back(Framing::Number);
-  }
+  if (claimsANumber(statement)) out.push_back(Framing::Number);
   if (out.empty()) out.push_back(Framing::Plain);
   return out;
 }
