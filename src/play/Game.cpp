@@ -96,9 +96,8 @@ void Game::gotoNextQuestion() {
 void Game::gameOver() {
   if (sound_) sound_->stopInGameSound();
   if (tracking_) tracking_->trackEvent("Game Play", "Game - End", "Game - End - " + level());
-  Panels* panels = panels_;
-  platform::Runtime::current().loop().schedule(kEndPanelDelay, [panels] {
-    if (panels) panels->showEndPanel();
+  endPanelDelay = platform::Runtime::current().loop().delay(kEndPanelDelay, [this] {
+    if (panels_) panels_->showEndPanel();
   });
 }
 

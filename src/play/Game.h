@@ -64,6 +64,7 @@ class Game : public VezurIzavur, public SingleInstance<Game> {
 
   int pager = 0;
   platform::Delay pagerDelay;
+  platform::Delay endPanelDelay;
   int POINT = 0;
 
   Config* config_ = nullptr;

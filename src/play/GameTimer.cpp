@@ -93,10 +93,10 @@ void GameTimer::timerHandler() {
   if (timeBarObject_ && clockSet_ > 0) {
     const double target = std::floor(double(nCount_) / double(clockSet_) * totalWidth_);
     animation_ = platform::Runtime::current().tweens().to(timeBarObject_, kStep, {.width = target});
-    animation_.ease(platform::Ease::SineOut).onComplete([this] { stepEnd(); });
+    animation_.ease(platform::Ease::SineOut).ownedBy(*this).onComplete([this] { stepEnd(); });
   } else {
     // No bar to shrink: the step still ends when the bar would have.
-    animation_ = platform::Runtime::current().tweens().number(0, 1, kStep);
+    animation_ = platform::Runtime::current().tweens().number(*this, 0, 1, kStep);
     animation_.onComplete([this] { stepEnd(); });
   }
   if (nCount_ > warning_) tintTo(kGreen, kTintTime);

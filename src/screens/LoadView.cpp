@@ -25,7 +25,7 @@ void LoadView::manualLoad(double targetY, std::function<void()> callback) {
   auto* bar = part("loader_bg");
   if (!bar) {
     // No bar to move: keep the timing all the same.
-    platform::Runtime::current().loop().schedule(std::chrono::milliseconds(1000), done);
+    barDelay_ = platform::Runtime::current().loop().delay(std::chrono::milliseconds(1000), done);
     return;
   }
   platform::Runtime::current().tweens().to(bar, std::chrono::milliseconds(1000), {.y = targetY}).onComplete(done);

@@ -24,6 +24,7 @@ class LoadView : public VezurIzavur {
 
  private:
   std::function<void()> callBack_;
+  platform::Delay barDelay_;
   platform::TextField* error_ = nullptr;
 };
 

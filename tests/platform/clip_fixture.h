@@ -46,7 +46,7 @@ class ClipTest : public ::testing::Test {
   void frames(int n) {
     const auto due = std::chrono::milliseconds(
         static_cast<std::int64_t>((t.loop().frameCount() + static_cast<std::uint64_t>(n)) * 1000 / 30));
-    t.advance(due - t.loop().now());
+    t.advance(due - platform::sinceStart(t.loop().now()));
   }
   std::uint64_t loopFrame() { return t.loop().frameCount(); }
 

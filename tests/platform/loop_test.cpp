@@ -34,11 +34,11 @@ TEST_F(LoopFixture, DelaysRunInTimeOrderAndCancelledOnesNever) {
 }
 
 TEST_F(LoopFixture, DelayRunsAtItsOwnTimeWithinALongAdvance) {
-  TimePoint seen{-1};
+  TimePoint seen = atTime(-1ms);
   auto d = loop.delay(1234ms, [&] { seen = loop.now(); });
   loop.advance(5000ms);
-  EXPECT_EQ(seen, TimePoint(1234));
-  EXPECT_EQ(loop.now(), TimePoint(5000));
+  EXPECT_EQ(seen, atTime(1234ms));
+  EXPECT_EQ(loop.now(), atTime(5000ms));
 }
 
 TEST_F(LoopFixture, RepeatingTimerPausedHalfWayWaitsAFullIntervalAndFiresItsCount) {
@@ -58,13 +58,13 @@ TEST_F(LoopFixture, RepeatingTimerPausedHalfWayWaitsAFullIntervalAndFiresItsCoun
   EXPECT_EQ(ticks.size(), 2u);
   loop.advance(1ms);
   ASSERT_EQ(ticks.size(), 3u);
-  EXPECT_EQ(ticks[2], TimePoint(7500));
+  EXPECT_EQ(ticks[2], atTime(7500ms));
   loop.advance(10000ms);
   EXPECT_EQ(timer.currentCount(), 5);
   EXPECT_EQ(ticks.size(), 5u);
   EXPECT_EQ(completions, 1);
   EXPECT_FALSE(timer.running());
-  EXPECT_EQ(ticks.back(), TimePoint(9500));
+  EXPECT_EQ(ticks.back(), atTime(9500ms));
 }
 
 TEST_F(LoopFixture, RepeatingTimerStoppedInsideItsTickStaysStoppedAndResetForgetsTicks) {

@@ -64,7 +64,7 @@ TEST_F(TweenFixture, DelayTintAndNumberTweens) {
 
   double last = -1;
   bool done = false;
-  t.tweens().number(0, 120, 2000ms).ease(Ease::Linear).onUpdate([&](double v) { last = v; }).onComplete([&] { done = true; });
+  t.tweens().number(t.stage(), 0, 120, 2000ms).ease(Ease::Linear).onUpdate([&](double v) { last = v; }).onComplete([&] { done = true; });
   t.advance(1000ms);
   EXPECT_NEAR(last, 60, 2);
   t.advance(1000ms);

@@ -11,12 +11,16 @@ class Loop;
 
 using ChannelId = int;  // 0 means no channel
 
+// For play(): the sound repeats seamlessly until stopped, and never completes.
+constexpr int kLoopForever = -1;
+
 // Named sounds from assets/sounds (<name>.ogg or <name>.wav). A channel reports its completion
 // through the loop; errors are swallowed (a sound that cannot play gives channel 0).
 class Audio {
  public:
   virtual ~Audio() = default;
-  // loops: how many times to play it in all (0 or 1: once).
+  // loops: how many times to play it in all (0 or 1: once; kLoopForever: until stopped).
+  // volume 0..1; pan -1 (left only) .. 0 (both sides at full) .. 1 (right only).
   virtual ChannelId play(const std::string& name, int loops, double volume, double pan,
                          std::function<void()> onComplete) = 0;
   virtual void stop(ChannelId channel) = 0;
@@ -26,6 +30,7 @@ class Audio {
   // Length of one play of the sound; 0 if unknown.
   virtual Duration length(const std::string& name) = 0;
   // The "ambient" mode: mixes with other apps' sound and follows the device's silent switch.
+  // Set it before the first sound plays.
   virtual void setAmbientMode(bool ambient) = 0;
 };
 

@@ -110,7 +110,9 @@ class MixerAudio final : public Audio {
       return 0;
     }
     applyTransform(k, volume, pan);
-    if (Mix_PlayChannel(k, chunk, std::max(1, loops) - 1) < 0) {
+    // The mixer counts repeats after the first play; -1 repeats until halted, without a seam.
+    const int repeats = loops == kLoopForever ? -1 : std::max(1, loops) - 1;
+    if (Mix_PlayChannel(k, chunk, repeats) < 0) {
       trace("audio: cannot play " + name + ": " + Mix_GetError());
       return 0;
     }
@@ -159,8 +161,12 @@ class MixerAudio final : public Audio {
   }
 
   void setAmbientMode(bool ambient) override {
-    // A desktop mixes every app's sound anyway; there is no silent switch to follow.
-    trace(std::string("audio: ambient mode ") + (ambient ? "on" : "off"));
+    // SDL's nearest setting is its audio category, which Apple systems read when the device
+    // opens ("ambient" is their default). A Linux or Windows desktop has no such setting: every
+    // program's sound is mixed anyway and there is no silent switch to follow.
+    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, ambient ? "ambient" : "playback");
+    trace(std::string("audio: ambient mode ") + (ambient ? "on" : "off") +
+          " (this desktop has no such setting; sound mixes with other programs')");
   }
 
  private:

@@ -308,9 +308,25 @@ void Clip::addFrameScript(int frame, std::function<void()> fn) {
   scripts_[frame] = std::move(fn);
 }
 
+namespace {
+std::function<void()> whileAlive(std::function<void()> fn, LifeToken owner) {
+  return [fn = std::move(fn), owner = std::move(owner)] {
+    if (!owner.expired()) fn();
+  };
+}
+}  // namespace
+
+void Clip::addFrameScript(int frame, std::function<void()> fn, LifeToken owner) {
+  addFrameScript(frame, whileAlive(std::move(fn), std::move(owner)));
+}
+
 void Clip::clearFrameScript(int frame) { scripts_.erase(frame); }
 
 void Clip::onSignal(const std::string& name, std::function<void()> fn) { signalHandlers_[name] = std::move(fn); }
+
+void Clip::onSignal(const std::string& name, std::function<void()> fn, LifeToken owner) {
+  onSignal(name, whileAlive(std::move(fn), std::move(owner)));
+}
 
 void Clip::clearSignal(const std::string& name) {
   if (auto it = signalHandlers_.find(name); it != signalHandlers_.end()) signalHandlers_.erase(it);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display/Container.h"
+#include "platform/loop/Lifetime.h"
 
 namespace platform {
 
@@ -47,10 +48,14 @@ class Clip : public Container {
   int frameOfLabel(std::string_view label) const;
 
   // Runs when the playhead enters the frame (played into or jumped to). One script per frame.
+  // Scripts and signal handlers belong to the clip; one that reaches another object names it
+  // as its owner and is skipped once that owner is gone.
   void addFrameScript(int frame, std::function<void()> fn);
+  void addFrameScript(int frame, std::function<void()> fn, LifeToken owner);
   void clearFrameScript(int frame);
   // Runs whenever the named signal of the timeline is raised.
   void onSignal(const std::string& name, std::function<void()> fn);
+  void onSignal(const std::string& name, std::function<void()> fn, LifeToken owner);
   void clearSignal(const std::string& name);
 
   Rect localBounds() const override;

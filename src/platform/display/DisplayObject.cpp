@@ -9,6 +9,11 @@
 namespace platform {
 
 DisplayObject::DisplayObject() : life_(std::make_shared<int>(0)) {}
+
+void DisplayObject::setMask(DisplayObject* m) {
+  mask_ = m;
+  maskLife_ = m ? m->lifeToken() : std::weak_ptr<void>();
+}
 DisplayObject::~DisplayObject() = default;
 
 double DisplayObject::width() const { return localBounds().width * std::abs(scaleX_); }

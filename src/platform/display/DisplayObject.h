@@ -74,9 +74,10 @@ class DisplayObject {
   // Whether this object draws content of its own that can be hit (containers do not).
   virtual bool hasOwnContent() const { return false; }
 
-  // A rectangle that clips what this object draws: the mask object's world bounds.
-  void setMask(DisplayObject* m) { mask_ = m; }
-  DisplayObject* mask() const { return mask_; }
+  // A rectangle that clips what this object draws: the mask object's world bounds. The mask is
+  // held weakly: once the mask object is gone, nothing clips.
+  void setMask(DisplayObject* m);
+  DisplayObject* mask() const { return maskLife_.expired() ? nullptr : mask_; }
 
   // A clip's timeline may take a child off its current frame: then it is neither drawn nor hit.
   bool onTimeline() const { return onTimeline_; }
@@ -105,6 +106,7 @@ class DisplayObject {
   bool onTimeline_ = true;
   std::function<void()> tap_;
   DisplayObject* mask_ = nullptr;
+  std::weak_ptr<void> maskLife_;
   std::shared_ptr<int> life_;
 };
 

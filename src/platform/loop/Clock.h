@@ -17,7 +17,7 @@ class RealClock final : public Clock {
  public:
   RealClock() : start_(std::chrono::steady_clock::now()) {}
   TimePoint now() const override {
-    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
+    return TimePoint(std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_));
   }
   bool isVirtual() const override { return false; }
 
@@ -33,7 +33,7 @@ class VirtualClock final : public Clock {
   void set(TimePoint t) { now_ = t; }
 
  private:
-  TimePoint now_{0};
+  TimePoint now_{};
 };
 
 }  // namespace platform

@@ -9,11 +9,11 @@ namespace platform {
 Loop::Loop(Clock& clock, int framesPerSecond) : clock_(clock), fps_(framesPerSecond) {
   // Frames count from when the loop was made.
   const auto start = clock_.now();
-  while (frameTime(frameIndex_) <= start && start.count() > 0) ++frameIndex_;
+  while (frameTime(frameIndex_) <= start && sinceStart(start).count() > 0) ++frameIndex_;
 }
 
 TimePoint Loop::frameTime(std::uint64_t index) const {
-  return TimePoint(static_cast<std::int64_t>(index * 1000 / static_cast<std::uint64_t>(fps_)));
+  return atTime(Duration(static_cast<std::int64_t>(index * 1000 / static_cast<std::uint64_t>(fps_))));
 }
 
 Delay Loop::delay(Duration after, std::function<void()> fn) {
@@ -25,12 +25,6 @@ Delay Loop::delayUntil(TimePoint due, std::function<void()> fn) {
   e->fn = std::move(fn);
   timers_.emplace(std::make_pair(due, seq_++), e);
   return Delay(e);
-}
-
-void Loop::schedule(Duration after, std::function<void()> fn) {
-  auto e = std::make_shared<Delay::Entry>();
-  e->fn = std::move(fn);
-  timers_.emplace(std::make_pair(now() + std::max(after, Duration(0)), seq_++), e);
 }
 
 void Loop::post(std::function<void()> fn) {

@@ -68,8 +68,6 @@ class Loop {
 
   [[nodiscard]] Delay delay(Duration after, std::function<void()> fn);
   [[nodiscard]] Delay delayUntil(TimePoint due, std::function<void()> fn);
-  // Fire-and-forget: runs unless the loop stops first.
-  void schedule(Duration after, std::function<void()> fn);
   // Thread-safe. Runs fn on the loop's thread, in the order posted.
   void post(std::function<void()> fn);
 
@@ -120,9 +118,16 @@ class Loop {
 // A timer that ticks every `interval`, `repeatCount` times (0: forever). Stopping keeps the
 // ticks already fired; starting again waits one full interval before the next tick. After the
 // last tick it stops and raises its completion.
+//
+// A timer is a member of its owner: it can be neither copied nor moved, and destroying it cancels
+// its next tick, so its handlers never run after the owner is gone.
 class RepeatingTimer {
  public:
   RepeatingTimer(Loop& loop, Duration interval, int repeatCount = 0);
+  RepeatingTimer(const RepeatingTimer&) = delete;
+  RepeatingTimer& operator=(const RepeatingTimer&) = delete;
+  RepeatingTimer(RepeatingTimer&&) = delete;
+  RepeatingTimer& operator=(RepeatingTimer&&) = delete;
 
   void start();
   void stop();

@@ -9,14 +9,15 @@ struct TweenState {
   DisplayObject* target = nullptr;  // valid while life has not expired
   std::weak_ptr<void> life;
   bool hasTarget = false;
+  std::vector<LifeToken> owners;  // every one must live for the tween to go on
   TweenProps end;
   TweenProps start;
   double numFrom = 0, numTo = 0;
   Duration duration{0};
   Duration delay{0};
   Ease ease = Ease::QuadOut;
-  TimePoint created{0};
-  TimePoint startAt{0};
+  TimePoint created{};
+  TimePoint startAt{};
   bool started = false;
   bool done = false;
   bool isPaused = false;
@@ -24,7 +25,12 @@ struct TweenState {
   std::function<void(double)> update;
   std::function<void()> complete;
 
-  bool targetAlive() const { return !hasTarget || !life.expired(); }
+  bool targetAlive() const {
+    if (hasTarget && life.expired()) return false;
+    for (auto& o : owners)
+      if (o.expired()) return false;
+    return true;
+  }
 
   void capture() {
     if (!hasTarget) return;
@@ -63,6 +69,13 @@ struct TweenState {
     }
     if (update) update(p);
   }
+  // An update may have ended an owner; then nothing more of the tween runs.
+  void completeIfAlive() {
+    if (!complete) return;
+    auto fn = std::move(complete);
+    complete = nullptr;
+    if (targetAlive()) fn();
+  }
 
   // Returns true when the tween has ended.
   bool step(TimePoint now) {
@@ -79,11 +92,7 @@ struct TweenState {
     apply(applyEase(ease, p));
     if (p >= 1.0) {
       done = true;
-      if (complete) {
-        auto fn = std::move(complete);
-        complete = nullptr;
-        fn();
-      }
+      completeIfAlive();
       return true;
     }
     return false;
@@ -107,6 +116,11 @@ Tween& Tween::onUpdate(std::function<void(double)> fn) {
 }
 Tween& Tween::onComplete(std::function<void()> fn) {
   if (s_) s_->complete = std::move(fn);
+  return *this;
+}
+Tween& Tween::ownedBy(const DisplayObject& owner) { return ownedBy(owner.lifeToken()); }
+Tween& Tween::ownedBy(LifeToken owner) {
+  if (s_) s_->owners.push_back(std::move(owner));
   return *this;
 }
 void Tween::kill() {
@@ -169,9 +183,14 @@ Tween Tweens::to(DisplayObject* target, Duration duration, TweenProps end) {
   return Tween(s);
 }
 
-Tween Tweens::number(double from, double to, Duration duration) {
+Tween Tweens::number(const DisplayObject& owner, double from, double to, Duration duration) {
+  return number(owner.lifeToken(), from, to, duration);
+}
+
+Tween Tweens::number(LifeToken owner, double from, double to, Duration duration) {
   auto s = std::make_shared<TweenState>();
   s->owner = this;
+  s->owners.push_back(std::move(owner));
   s->numFrom = from;
   s->numTo = to;
   s->duration = duration;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/display/DisplayObject.h"
+#include "platform/loop/Lifetime.h"
 #include "platform/loop/Loop.h"
 #include "platform/tween/Ease.h"
 
@@ -19,8 +20,13 @@ struct TweenProps {
 
 struct TweenState;
 
-// A handle to a running tween. kill() stops it where it is and never completes it; finish()
+// A reference to a running tween. kill() stops it where it is and never completes it; finish()
 // jumps to the end and completes it now; pause() and resume() hold and continue it.
+//
+// A tween belongs to its target: it dies, unfinished and without completing, with the target.
+// A number tween belongs to the owner it was made for. A tween whose updates or completion reach
+// anything else than its target and the target's ancestors also names that object with
+// ownedBy(); it then dies with whichever goes first. Dropping this reference changes nothing.
 class Tween {
  public:
   Tween() = default;
@@ -30,6 +36,9 @@ class Tween {
   Tween& delay(Duration d);
   Tween& onUpdate(std::function<void(double)> fn);
   Tween& onComplete(std::function<void()> fn);
+  // A second owner: the tween dies, without completing, when this one does.
+  Tween& ownedBy(const DisplayObject& owner);
+  Tween& ownedBy(LifeToken owner);
 
   void kill();
   void pause();
@@ -50,8 +59,9 @@ class Tweens {
 
   // Quadratic ease-out unless told otherwise.
   Tween to(DisplayObject* target, Duration duration, TweenProps end);
-  // A plain number, for counters: onUpdate receives the value.
-  Tween number(double from, double to, Duration duration);
+  // A plain number, for counters: onUpdate receives the value. It dies with `owner`.
+  Tween number(const DisplayObject& owner, double from, double to, Duration duration);
+  Tween number(LifeToken owner, double from, double to, Duration duration);
   void killTweensOf(const DisplayObject* target);
   bool isTweening(const DisplayObject* target) const;
   std::size_t activeCount() const;
