@@ -327,10 +327,15 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   EXPECT_PIXEL(int(30 + 75 * std::cos(rad) - 75 * std::sin(rad)), int(200 + 75 * std::sin(rad) + 75 * std::cos(rad)),
                (Rgb{0x44 * 7 / 10, 0xC8 * 7 / 10, 0xFB * 7 / 10}));
 
-  // Textures of what is no longer shown go after a while.
+  // Textures of what is no longer shown go after a while of frames. A frame is drawn only when
+  // something changes: here a plain rectangle, which has no texture, keeps moving.
   const auto cached = renderer().stats().cachedTextures;
   stage().removeChild(text);
-  for (int i = 0; i < 400; ++i) render();
+  Shape* mover = add(std::make_unique<Shape>(4, 4), 600, 380);
+  for (int i = 0; i < 400; ++i) {
+    mover->setX(600 + i % 2);
+    render();
+  }
   EXPECT_LT(renderer().stats().cachedTextures, cached);
   EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown, nothing else";
 }

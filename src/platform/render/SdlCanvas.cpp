@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/display/Container.h"
 #include "platform/display/Graphics.h"
@@ -140,27 +141,98 @@ RenderStats SdlCanvas::stats() const {
   s.drawCalls = drawCalls_;
   s.cachedTextures = textures_;
   s.cachedBytes = bytes_;
+  s.damageRects = damage_.rects().size();
+  s.damagedPixels = damage_.area();
+  s.fullFrame = damage_.full();
   return s;
 }
 
-void SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
+bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
+  output_ = {0, 0, double(outputWidth), double(outputHeight)};
+  const bool resized = output_.width != lastOutput_.width || output_.height != lastOutput_.height;
+  const bool full = std::exchange(redrawAll_, false) || resized;
+  lastOutput_ = output_;
+  masks_.clear();
+  collectMasks(stage);
+  tracker_.collect(stage, output_, full, masks_, damage_);
+  // Art that was drawn stretched is drawn again, until its size has settled.
+  for (const Pending& p : std::exchange(settling_, {}))
+    if (!p.life.expired()) damage_.add(DamageTracker::painted(*p.object));
+  if (damage_.empty()) return false;
+
   ++frame_;
   drawCalls_ = 0;
   rescaleMs_ = 0;
-  output_ = {0, 0, double(outputWidth), double(outputHeight)};
-  clips_.clear();
-  clips_.push_back(output_);
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
-
-  masks_.clear();
-  collectMasks(stage);
-  walk(stage, Transform{}, 1.0, Color{});
+  for (const Rect& r : damage_.rects()) {
+    clips_.assign(1, r);
+    applyClip();
+    // What was there goes; everything that reaches into the rectangle is drawn again, in order.
+    const SDL_Rect area{int(r.x), int(r.y), int(r.width), int(r.height)};
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderFillRect(r_, &area);
+    walk(stage, Transform{}, 1.0, Color{});
+  }
+  clips_.assign(1, output_);
   SDL_RenderSetClipRect(r_, nullptr);
 
-  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) evict();
+  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) {
+    touchShown(stage);
+    evict();
+  }
+  return true;
+}
+
+void SdlCanvas::settleLater(const DisplayObject& o) {
+  if (dry_) return;
+  for (const Pending& p : settling_)
+    if (p.object == &o) return;
+  settling_.push_back({o.lifeToken(), const_cast<DisplayObject*>(&o)});
+}
+
+void SdlCanvas::touchShown(Stage& stage) {
+  std::unordered_set<SDL_Texture*> used;
+  DamageTracker::forEachShown(stage, [&](DisplayObject& o) {
+    const auto life = o.lifeToken();
+    if (auto it = seen_.find(&o); it != seen_.end() && sameOwner(it->second.life, life)) {
+      it->second.frame = frame_;
+      if (it->second.symbol) used.insert(it->second.symbol);
+    }
+    if (auto it = objects_.find(&o); it != objects_.end() && sameOwner(it->second.life, life))
+      it->second.lastUsed = frame_;
+  });
+  for (auto& [id, list] : symbols_)
+    for (auto& s : list)
+      if (used.count(s.tex)) s.lastUsed = frame_;
+}
+
+void SdlCanvas::prepareAhead(DisplayObject& root) {
+  // Flattened now, parents first; rasterised in that order at their size when their turn comes.
+  std::vector<Pending> more;
+  auto add = [&](auto& self, DisplayObject& o) -> void {
+    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o});
+    if (Container* c = o.asContainer())
+      for (const auto& ch : c->children()) self(self, *ch);
+  };
+  add(add, root);
+  ahead_.insert(ahead_.begin(), more.rbegin(), more.rend());
+}
+
+void SdlCanvas::prepareSome(Duration budget) {
+  if (ahead_.empty()) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  dry_ = true;
+  if (clips_.empty()) clips_.push_back(output_);
+  // At least one object a call, however small the budget: one raster cannot be split.
+  while (!ahead_.empty()) {
+    const Pending p = ahead_.back();
+    ahead_.pop_back();
+    if (p.life.expired()) continue;
+    p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
+    if (std::chrono::steady_clock::now() - t0 >= budget) break;
+  }
+  dry_ = false;
 }
 
 void SdlCanvas::prepare(DisplayObject& root) {
@@ -198,6 +270,9 @@ void SdlCanvas::walk(DisplayObject& o, const Transform& parentWorld, double alph
   if (a < 0.5 / 255.0) return;
   const Transform world = parentWorld * o.localTransform();
   const Color t = tint.multiplied(o.tint());
+  // Nothing of it reaches into the rectangle being drawn (the tracker has just recorded where
+  // everything is).
+  if (!dry_ && DamageTracker::painted(o).intersected(clips_.back()).empty()) return;
   const DisplayObject* mask = o.mask();
   if (mask) pushClip(mask->worldBounds());
   if (!clips_.back().empty()) {
@@ -221,10 +296,6 @@ void SdlCanvas::popClip() {
 }
 
 void SdlCanvas::applyClip() {
-  if (clips_.size() <= 1) {
-    SDL_RenderSetClipRect(r_, nullptr);
-    return;
-  }
   const Rect& c = clips_.back();
   if (c.empty()) return;  // nothing is drawn under an empty clip (see culled())
   const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
@@ -348,7 +419,10 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
       if (!nearest || dist < best) nearest = &s, best = dist;
     }
     rescale = dry_ || rescaleNow(nearest->w, nearest->h, pw, ph, stable);
-    if (!rescale) use = nearest;
+    if (!rescale) {
+      use = nearest;
+      settleLater(symbol);
+    }
   }
   if (!use) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -363,6 +437,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   use->lastUsed = frame_;
+  seen_[&symbol].symbol = use->tex;
   drawTexture(use->tex, use->opaque, local, world, alpha, tint);
 }
 
@@ -393,7 +468,9 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   const bool sized = e.pw == pw && e.ph == ph;
   // New words are always drawn at once; a new size only as for symbols.
   const bool rescale = current && !sized && e.tex;
-  if (!current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+  const bool now = !current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
+  if (!now && !sized) settleLater(text);
+  if (now) {
     const auto t0 = std::chrono::steady_clock::now();
     // Only what the glyphs cover is rasterised (and blended, every frame), in whole pixels
     // of the box's own pixel grid.
@@ -437,7 +514,9 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   ObjectRaster& e = objectEntry(graphics);
   const bool current = e.tex && e.revision == graphics.revision();
   const bool sized = e.pw == pw && e.ph == ph;
-  if (!current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+  const bool now = !current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
+  if (!now && !sized) settleLater(graphics);
+  if (now) {
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / local.width, ph / local.height);
     cairo_translate(cr, -local.x, -local.y);

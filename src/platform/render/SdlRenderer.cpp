@@ -35,10 +35,14 @@ class HeadlessRenderer final : public Renderer {
     SDL_FreeSurface(surface_);
   }
 
-  void render(Stage& stage) override {
-    canvas_->renderStage(stage, surface_->w, surface_->h);
-    SDL_RenderFlush(renderer_);
+  // The surface is the persistent target: each frame draws only what changed onto it.
+  bool render(Stage& stage) override {
+    const bool drew = canvas_->renderStage(stage, surface_->w, surface_->h);
+    if (drew) SDL_RenderFlush(renderer_);
+    return drew;
   }
+  void redrawAll() override { canvas_->redrawAll(); }
+  bool wantsFrame() const override { return canvas_->wantsFrame(); }
   Size outputSize() const override { return {double(surface_->w), double(surface_->h)}; }
 
   bool savePng(const std::filesystem::path& file) override {
@@ -52,6 +56,9 @@ class HeadlessRenderer final : public Renderer {
   }
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
+  void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  bool preparing() const override { return canvas_->preparing(); }
+  void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -96,23 +103,53 @@ class WindowRenderer final : public Renderer {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) trace(std::string("render: using ") + info.name);
     canvas_ = std::make_unique<SdlCanvas>(renderer_);
+    targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_AddEventWatch(&WindowRenderer::watch, this);
   }
   ~WindowRenderer() override {
     SDL_DelEventWatch(&WindowRenderer::watch, this);
+    dropTarget();
     canvas_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void render(Stage& stage) override {
-    if (lost_.exchange(false)) canvas_->dropTextures();
+  // Frames are composed into a target texture that keeps them, so a frame draws only what
+  // changed; the whole target is then copied to the window and presented. A renderer without
+  // targets draws everything each frame it draws at all.
+  bool render(Stage& stage) override {
+    if (lost_.exchange(false)) {
+      canvas_->dropTextures();
+      dropTarget();
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const bool haveTarget = ensureTarget(w, h);
+    if (!haveTarget) {
+      if (!stage.needsRedraw() && !canvas_->wantsFrame() && !std::exchange(exposed_, false)) return false;
+      canvas_->redrawAll();
+    }
     last_ = &stage;
-    captured_ = false;
-    drawFrame(stage);
+    if (haveTarget) SDL_SetRenderTarget(renderer_, target_);
+    const bool drew = canvas_->renderStage(stage, w, h);
+    if (haveTarget) SDL_SetRenderTarget(renderer_, nullptr);
+    if (drew) captured_ = false;
+    if (!drew && !std::exchange(exposed_, false)) return false;
+    if (haveTarget) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    if (showDamage_ && drew) outlineDamage();
     SDL_RenderPresent(renderer_);
+    return true;
   }
+  void redrawAll() override {
+    canvas_->redrawAll();
+    exposed_ = true;
+  }
+  bool wantsFrame() const override { return canvas_->wantsFrame() || exposed_; }
+  void setShowDamage(bool show) override { showDamage_ = show; }
   Size outputSize() const override {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -128,6 +165,9 @@ class WindowRenderer final : public Renderer {
   }
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
+  void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  bool preparing() const override { return canvas_->preparing(); }
+  void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
   SDL_Window* window() const { return window_; }
 
  private:
@@ -136,22 +176,61 @@ class WindowRenderer final : public Renderer {
       static_cast<WindowRenderer*>(self)->lost_ = true;
     return 0;
   }
-  void drawFrame(Stage& stage) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    canvas_->renderStage(stage, w, h);
+  bool ensureTarget(int w, int h) {
+    if (!targetsWork_) return false;
+    if (target_ && targetW_ == w && targetH_ == h) return true;
+    dropTarget();
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+      trace(std::string("render: no target texture (") + SDL_GetError() + "), drawing whole frames");
+      targetsWork_ = false;
+      return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+    canvas_->redrawAll();
+    return true;
   }
-  // The back buffer is gone after a present: draw the last frame again and read it back.
+  void dropTarget() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    captured_ = false;
+  }
+  // Debug: each damaged rectangle outlined, in a colour that changes from frame to frame.
+  void outlineDamage() {
+    static constexpr SDL_Color kColours[] = {{255, 0, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}};
+    const SDL_Color c = kColours[canvas_->stats().frames % 3];
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    for (const Rect& r : canvas_->damage().rects()) {
+      const SDL_Rect outer{int(r.x), int(r.y), int(r.width), int(r.height)};
+      const SDL_Rect inner{outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2};
+      SDL_RenderDrawRect(renderer_, &outer);
+      if (inner.w > 0 && inner.h > 0) SDL_RenderDrawRect(renderer_, &inner);
+    }
+  }
+  // The frame as last drawn: read back from the target (the back buffer is gone after a
+  // present); without a target, drawn again whole and read from the back buffer.
   bool capture() {
     if (captured_) return true;
     if (!last_) {
       trace("render: nothing rendered yet to capture");
       return false;
     }
-    drawFrame(*last_);
+    if (target_) {
+      SDL_SetRenderTarget(renderer_, target_);
+    } else {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+      canvas_->redrawAll();
+      canvas_->renderStage(*last_, w, h);
+    }
     SDL_GetRendererOutputSize(renderer_, &captureW_, &captureH_);
     capture_.resize(static_cast<std::size_t>(captureW_) * static_cast<std::size_t>(captureH_));
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_.data(), captureW_ * 4) != 0) {
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_.data(), captureW_ * 4);
+    if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
       trace(std::string("render: cannot read the frame back: ") + SDL_GetError());
       return false;
     }
@@ -163,6 +242,11 @@ class WindowRenderer final : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SdlCanvas> canvas_;
   std::atomic<bool> lost_{false};
+  SDL_Texture* target_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+  bool targetsWork_ = true;
+  bool exposed_ = false;
+  bool showDamage_ = false;
   Stage* last_ = nullptr;
   bool captured_ = false;
   std::vector<std::uint32_t> capture_;

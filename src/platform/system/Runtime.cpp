@@ -21,10 +21,16 @@ Runtime::Runtime(Parts parts)
   audio_ = parts.makeAudio ? parts.makeAudio(*loop_) : makeSilentAudio(*loop_);
   if (!browser_) browser_ = makeSystemBrowser();
   if (cpuArch_.empty()) cpuArch_ = buildCpuArchitecture();
+  // Screens queued to be rasterised ahead get a few milliseconds of every turn (one raster at
+  // least), in the game and under a test's virtual clock alike.
+  prepareSub_ = loop_->onTick([this](TimePoint) {
+    if (renderer_ && renderer_->preparing()) renderer_->prepareSome(kPrepareBudget);
+  });
   g_current = this;
 }
 
 Runtime::~Runtime() {
+  prepareSub_.disconnect();
   // The stage's objects go before the tweens and the loop they refer to.
   stage_.reset();
   tweens_.reset();
@@ -44,9 +50,7 @@ void Runtime::syncStageSize() {
   if (out.width != stage_->stageWidth() || out.height != stage_->stageHeight()) stage_->resize(out.width, out.height);
 }
 
-void Runtime::renderFrame() {
-  if (renderer_) renderer_->render(*stage_);
-}
+bool Runtime::renderFrame() { return renderer_ && renderer_->render(*stage_); }
 
 std::string buildCpuArchitecture() {
 #if defined(__arm__) || defined(__aarch64__) || defined(_M_ARM) || defined(_M_ARM64)
