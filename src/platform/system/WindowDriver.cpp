@@ -104,9 +104,11 @@ class Driver {
       SDL_Event e;
       while (SDL_PollEvent(&e)) handle(e);
       if (loop.quitting()) break;
+      const auto events = Clock::now();
       loop.runDue();
       if (options_.afterTurn) options_.afterTurn();
       if (loop.quitting()) break;
+      const auto ran = Clock::now();
 
       FramePacer::State s = state();
       if (pacer_.drawNow(s)) {
@@ -121,8 +123,13 @@ class Driver {
         timing_.idle();
       }
       if (debug_.timing) {
-        timing_.turn(begin, Clock::now());
-        timing_.report(Clock::now());
+        const auto end = Clock::now();
+        timing_.turn(begin, end);
+        if (msBetween(begin, end) > 40)
+          trace("render timing: a long turn: " + std::to_string(long(msBetween(begin, events))) + " ms of events, " +
+                std::to_string(long(msBetween(events, ran))) + " ms of the loop's work, " +
+                std::to_string(long(msBetween(ran, end))) + " ms of drawing");
+        timing_.report(end);
       }
 
       if (loop.hasPosted()) continue;
