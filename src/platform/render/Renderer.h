@@ -56,6 +56,8 @@ class Renderer {
   virtual void prepareAhead(DisplayObject& root) { prepare(root); }
   virtual bool preparing() const { return false; }
   virtual void prepareSome(Duration budget) { (void)budget; }
+  // Everything queued, now (time that is not real has no frames to keep moving).
+  virtual void finishPreparing() {}
 };
 
 struct WindowOptions {

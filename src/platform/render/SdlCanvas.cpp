@@ -60,7 +60,9 @@ std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(std
 // fully transparent pixels next to the drawing the colour of their neighbours, so that
 // filtering (scaled or rotated copies) does not pull dark edges in from transparent black.
 // Returns whether every pixel is opaque (then the copy needs no blending).
-bool prepareForUpload(std::uint32_t* px, int w, int h) {
+}  // namespace
+
+bool straightenForUpload(std::uint32_t* px, int w, int h) {
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   bool opaque = true;
   for (std::size_t i = 0; i < n; ++i) {
@@ -99,6 +101,8 @@ bool prepareForUpload(std::uint32_t* px, int w, int h) {
   }
   return false;
 }
+
+namespace {
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
@@ -224,15 +228,59 @@ void SdlCanvas::prepareSome(Duration budget) {
   const auto t0 = std::chrono::steady_clock::now();
   dry_ = true;
   if (clips_.empty()) clips_.push_back(output_);
-  // At least one object a call, however small the budget: one raster cannot be split.
+  takeFinishedRasters();
+  // At least one object a call, however small the budget: one raster cannot be split. Drawings
+  // go to the worker, which costs nothing here.
   while (!ahead_.empty()) {
     const Pending p = ahead_.back();
     ahead_.pop_back();
     if (p.life.expired()) continue;
+    if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
     p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
     if (std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
+}
+
+void SdlCanvas::finishPreparing() {
+  while (!ahead_.empty()) prepareSome(Duration::max());
+  worker_.waitIdle();
+  takeFinishedRasters();
+}
+
+bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
+  const SvgDocument* doc = symbol.document();
+  // Art that sets text is drawn here: fonts are the loop thread's.
+  if (!doc || !doc->ok() || doc->hasText()) return false;
+  const Decomposed d = decompose(symbol.worldTransform());
+  const Size ds = doc->size();
+  if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return true;
+  const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
+  if (auto it = symbols_.find(doc->id()); it != symbols_.end())
+    for (const auto& s : it->second)
+      if (s.w == pw && s.h == ph) return true;
+  if (!worker_.pending(doc->id(), pw, ph)) worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph});
+  return true;
+}
+
+void SdlCanvas::takeFinishedRasters() {
+  for (auto& r : worker_.takeFinished()) {
+    if (!r.ok) continue;
+    auto& list = symbols_[r.job.doc];
+    bool have = false;
+    for (const auto& s : list) have = have || (s.w == r.job.w && s.h == r.job.h);
+    if (have) continue;  // drawn here meanwhile
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.job.w, r.job.h);
+    if (!tex) continue;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(tex, nullptr, r.pixels.data(), r.job.w * 4);
+    ++textures_;
+    bytes_ += r.pixels.size() * 4;
+    ++rasterised_;
+    SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
+    raster.prepared = true;
+    list.push_back(raster);
+  }
 }
 
 void SdlCanvas::prepare(DisplayObject& root) {
@@ -352,7 +400,7 @@ cairo_t* SdlCanvas::beginRaster(int w, int h) {
 SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque) {
   cairo_surface_flush(cairo_get_target(cr));
   cairo_destroy(cr);
-  *opaque = prepareForUpload(scratch_.data(), w, h);
+  *opaque = straightenForUpload(scratch_.data(), w, h);
   SDL_Texture* tex = reuse;
   if (!tex) {
     tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -406,6 +454,11 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
 
   const int stable = settled(symbol, pw, ph);
+  if (worker_.pending(doc->id(), pw, ph)) {
+    // Being rasterised ahead, and wanted now: wait for it rather than draw it twice.
+    worker_.waitFor(doc->id(), pw, ph);
+    takeFinishedRasters();
+  }
   auto& list = symbols_[doc->id()];
   SymbolRaster* use = nullptr;
   for (auto& s : list)
@@ -432,11 +485,12 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     bool opaque = false;
     SDL_Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_, opaque});
+    list.push_back({pw, ph, tex, frame_, opaque, dry_});
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   use->lastUsed = frame_;
+  if (!dry_) use->prepared = false;
   seen_[&symbol].symbol = use->tex;
   drawTexture(use->tex, use->opaque, local, world, alpha, tint);
 }
@@ -490,6 +544,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
       cairo_scale(cr, kx, ky);
       text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
       e.tex = endRaster(cr, tw, th, e.tex, &e.opaque);
+      e.prepared = dry_;
       e.w = tw;
       e.h = th;
       e.local = {x0 / kx, y0 / ky, tw / kx, th / ky};
@@ -500,6 +555,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   e.lastUsed = frame_;
+  if (!dry_) e.prepared = false;
   if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
@@ -546,12 +602,14 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
     }
     if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
     e.tex = endRaster(cr, pw, ph, e.tex, &e.opaque);
+    e.prepared = dry_;
     e.w = e.pw = pw;
     e.h = e.ph = ph;
     e.revision = graphics.revision();
   }
   e.local = local;
   e.lastUsed = frame_;
+  if (!dry_) e.prepared = false;
   if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
@@ -587,7 +645,7 @@ void SdlCanvas::evict() {
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;
     for (auto& s : list)
-      if (stale(s.lastUsed)) destroyTexture(s.tex, s.w, s.h);
+      if (stale(s.lastUsed) && !s.prepared) destroyTexture(s.tex, s.w, s.h);
     list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
     it = list.empty() ? symbols_.erase(it) : std::next(it);
   }
@@ -595,7 +653,7 @@ void SdlCanvas::evict() {
     it = (it->second.life.expired() || stale(it->second.frame)) ? seen_.erase(it) : std::next(it);
   for (auto it = objects_.begin(); it != objects_.end();) {
     auto& e = it->second;
-    if (e.life.expired() || stale(e.lastUsed)) {
+    if (e.life.expired() || (stale(e.lastUsed) && !e.prepared)) {
       destroyTexture(e.tex, e.w, e.h);
       it = objects_.erase(it);
     } else {

@@ -8,6 +8,7 @@
 #include "platform/display/Canvas.h"
 #include "platform/loop/Time.h"
 #include "platform/render/DamageTracker.h"
+#include "platform/render/RasterWorker.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -51,8 +52,9 @@ class SdlCanvas final : public Canvas {
   void prepare(DisplayObject& root);
   // The same, a few objects at a time (see Renderer::prepareAhead).
   void prepareAhead(DisplayObject& root);
-  bool preparing() const { return !ahead_.empty(); }
+  bool preparing() const { return !ahead_.empty() || worker_.busy(); }
   void prepareSome(Duration budget);
+  void finishPreparing();
   // Forgets every texture (the device was reset, or the renderer is going away).
   void dropTextures();
   RenderStats stats() const;
@@ -70,6 +72,7 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
+    bool prepared = false;  // made ahead and not drawn yet: kept until drawn (or memory runs short)
   };
   struct ObjectRaster {
     std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
@@ -80,6 +83,7 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
+    bool prepared = false;
   };
 
   struct Seen {
@@ -96,6 +100,9 @@ class SdlCanvas final : public Canvas {
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
   void settleLater(const DisplayObject& o);
+  // A symbol prepared ahead goes to the worker; false if it must be drawn here.
+  bool rasteriseElsewhere(const Symbol& symbol);
+  void takeFinishedRasters();
   // Textures of what is still on screen count as used, drawn this frame or not.
   void touchShown(Stage& stage);
   void prepareWalk(DisplayObject& o, const Transform& parentWorld);
@@ -129,6 +136,7 @@ class SdlCanvas final : public Canvas {
   DamageRegion damage_;
   std::vector<Pending> settling_;
   std::vector<Pending> ahead_;  // objects still to rasterise ahead, next first at the back
+  RasterWorker worker_;         // last: it stops before the caches go
 
   std::unordered_map<std::uint64_t, std::vector<SymbolRaster>> symbols_;
   std::unordered_map<const DisplayObject*, ObjectRaster> objects_;

@@ -61,6 +61,7 @@ class HeadlessRenderer final : public Renderer {
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
+  void finishPreparing() override { canvas_->finishPreparing(); }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -189,6 +190,7 @@ class WindowRenderer final : public Renderer {
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
+  void finishPreparing() override { canvas_->finishPreparing(); }
   SDL_Window* window() const { return window_; }
   bool onSurface() const { return onSurface_; }
 

@@ -22,9 +22,13 @@ Runtime::Runtime(Parts parts)
   if (!browser_) browser_ = makeSystemBrowser();
   if (cpuArch_.empty()) cpuArch_ = buildCpuArchitecture();
   // Screens queued to be rasterised ahead get a few milliseconds of every turn (one raster at
-  // least), in the game and under a test's virtual clock alike.
+  // least; drawings go to a worker thread). Under a virtual clock, as in tests, they are
+  // finished on the turn they are queued, so that what a test sees does not hang on how fast
+  // the machine is.
   prepareSub_ = loop_->onTick([this](TimePoint) {
-    if (renderer_ && renderer_->preparing()) renderer_->prepareSome(kPrepareBudget);
+    if (!renderer_ || !renderer_->preparing()) return;
+    if (clock_->isVirtual()) renderer_->finishPreparing();
+    else renderer_->prepareSome(kPrepareBudget);
   });
   g_current = this;
 }
