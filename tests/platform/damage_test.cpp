@@ -16,6 +16,7 @@
 #include "platform/display/Symbol.h"
 #include "platform/display/TextField.h"
 #include "platform/render/DamageTracker.h"
+#include "platform/tween/Tweens.h"
 #include "support/TestRuntime.h"
 
 using namespace platform;
@@ -191,6 +192,230 @@ TEST_F(DamageScene, EachKindOfChangeRedrawsOnlyWhereItWasAndIsAndLooksLikeAWhole
     }
     EXPECT_EQ(differenceFromWholeFrame(), "");
     EXPECT_FALSE(render()) << "and then nothing more";
+  }
+}
+
+TEST_F(Damage, NoChangeNoFrameAndASetterGivenTheSameValueMarksNothing) {
+  Symbol* a = symbol("disc.svg", 10, 10);
+  a->setTint(Color::fromHex(0x81CF6B));
+  auto text = std::make_unique<TextField>(200, 40);
+  text->setText("Amen");
+  TextField* words = add(std::move(text), 100, 100);
+  Shape* box = add(std::make_unique<Shape>(50, 50, Color::fromHex(0xFF0000)), 300, 10);
+  ASSERT_TRUE(render());
+  const std::uint64_t frames = renderer().stats().frames;
+  EXPECT_FALSE(stage().needsRedraw());
+  EXPECT_FALSE(render());
+
+  a->setPosition(10, 10);
+  a->setScale(1);
+  a->setRotation(0);
+  a->setAlpha(1);
+  a->setVisible(true);
+  a->setTint(Color::fromHex(0x81CF6B));
+  a->setPivot({0, 0});
+  a->setArtPath("test/disc.svg");
+  a->setWidth(60);
+  words->setText("Amen");
+  words->setBoxSize({200, 40});
+  box->setColor(Color::fromHex(0xFF0000));
+  stage().bringToFront(box);  // already at the front
+  EXPECT_FALSE(stage().needsRedraw());
+  EXPECT_FALSE(render());
+  EXPECT_EQ(renderer().stats().frames, frames) << "nothing drawn, nothing presented";
+
+  a->setX(11);
+  EXPECT_TRUE(stage().needsRedraw());
+  EXPECT_TRUE(render());
+  EXPECT_EQ(renderer().stats().frames, frames + 1);
+}
+
+TEST_F(Damage, AHiddenObjectChangingMarksNothingAndIsRightWhenShownAgain) {
+  auto group = std::make_unique<Container>();
+  Container* hiddenGroup = add(std::move(group), 200, 0);
+  hiddenGroup->setVisible(false);
+  Symbol* inGroup = symbol("halves.svg", 0, 0, hiddenGroup);
+  Symbol* hidden = symbol("red.svg", 0, 150);
+  hidden->setVisible(false);
+  Symbol* offFrame = symbol("disc.svg", 350, 150);
+  offFrame->setOnTimeline(false);
+  auto text = std::make_unique<TextField>(200, 40);
+  text->setText("Amen");
+  TextField* words = add(std::move(text), 0, 0, hiddenGroup);
+  words->setY(120);
+  ASSERT_TRUE(render());
+  ASSERT_FALSE(render());
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    DisplayObject* show;
+  };
+  const std::vector<Case> cases = {
+      {"inside a hidden group", [&] { inGroup->setPosition(30, 20), inGroup->setTint(Color::fromHex(0x44C8FB)); }, hiddenGroup},
+      {"new words in a hidden group", [&] { words->setText("Hallelujah"); }, hiddenGroup},
+      {"hidden itself", [&] { hidden->setPosition(40, 160), hidden->setScale(0.5), hidden->setAlpha(0.5); }, hidden},
+      {"off its clip's frame", [&] { offFrame->setX(380), offFrame->setArtPath("test/halves.svg"); }, offFrame},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_FALSE(stage().needsRedraw());
+    EXPECT_FALSE(render());
+    // Shown again, it is drawn as it is now.
+    if (c.show == offFrame) offFrame->setOnTimeline(true);
+    else c.show->setVisible(true);
+    EXPECT_TRUE(render());
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+    if (c.show == offFrame) offFrame->setOnTimeline(false);
+    else c.show->setVisible(false);
+    EXPECT_TRUE(render()) << "hiding it draws where it was";
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+  }
+}
+
+TEST_F(Damage, AMaskThatGoesUnclipsWhatItMasked) {
+  Container* group = add(std::make_unique<Container>(), 0, 0);
+  symbol("halves.svg", 0, 0, group)->setScale(2);
+  auto window = std::make_unique<Shape>(60, 60);
+  Shape* w = add(std::move(window), 20, 20);
+  group->setMask(w);
+  ASSERT_TRUE(render());
+  // Off the stage, a mask still clips (nothing changes); gone, it clips no more.
+  std::unique_ptr<DisplayObject> gone = stage().removeChild(w);
+  EXPECT_FALSE(render());
+  gone.reset();  // the mask no longer exists: nothing clips
+  ASSERT_TRUE(stage().needsRedraw());
+  ASSERT_TRUE(render());
+  EXPECT_EQ(differenceFromWholeFrame(), "");
+  EXPECT_EQ(renderer().pixelAt(150, 150) & 0xFFFFFF, 0x0000FFu) << "the blue half, no longer clipped";
+}
+
+// Timelines: a playing clip moves only what its tracks move, a stopped clip or one in a hidden
+// object asks for no frames (the loop may sleep), and a window nobody sees holds every frame.
+TEST_F(Damage, OnlyAShownPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
+  Clip* spin = add(Clip::create("DamageSpin"), 100, 100);
+  Symbol* spark = spin->findAs<Symbol>("spark");
+  Loop& loop = t.loop();
+  ASSERT_TRUE(spin->isPlaying());
+  while (render()) {
+  }
+  EXPECT_TRUE(stage().wantsFrames());
+  EXPECT_LT(loop.nextDeadline(), TimePoint::max());
+
+  for (int i = 0; i < 3; ++i) {
+    const int frame = spin->currentFrame();
+    t.advance(34ms);
+    EXPECT_NE(spin->currentFrame(), frame);
+    ASSERT_TRUE(render());
+    // The spark turns and fades; the still half next to it is not drawn again.
+    const Rect sparkArea = DamageTracker::painted(*spark);
+    EXPECT_LE(renderer().stats().damagedPixels, sparkArea.width * sparkArea.height);
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+  }
+
+  struct Case {
+    const char* what;
+    std::function<void()> still, go;
+  };
+  Container* holder = add(std::make_unique<Container>(), 0, 0);
+  const std::vector<Case> cases = {
+      {"stopped", [&] { spin->stop(); }, [&] { spin->play(); }},
+      {"hidden", [&] { spin->setVisible(false); }, [&] { spin->setVisible(true); }},
+      {"inside a hidden screen",
+       [&] {
+         holder->addChild(stage().removeChild(spin));
+         holder->setVisible(false);
+       },
+       [&] { holder->setVisible(true); }},
+      {"a window nobody sees", [&] { loop.holdFrames(true); }, [&] { loop.holdFrames(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.still();
+    render();
+    EXPECT_FALSE(loop.framesWanted());
+    EXPECT_EQ(loop.nextDeadline(), TimePoint::max()) << "no wake-ups asked for";
+    const int frame = spin->currentFrame();
+    t.advance(1000ms);
+    EXPECT_EQ(spin->currentFrame(), frame) << "the clip holds its frame";
+    EXPECT_FALSE(render());
+    c.go();
+    EXPECT_LT(loop.nextDeadline(), TimePoint::max());
+    t.advance(34ms);
+    EXPECT_NE(spin->currentFrame(), frame) << "and plays on from there";
+    render();
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+  }
+}
+
+TEST_F(Damage, ATweenDrawsEachStepAndNothingOnceItEnds) {
+  Symbol* disc = symbol("disc.svg", 0, 0);
+  while (render()) {
+  }
+  auto& tweens = t.tweens();
+  tweens.to(disc, 300ms, {.x = 200, .alpha = 0.5});
+  EXPECT_TRUE(tweens.moving(t.loop().now()));
+  EXPECT_EQ(tweens.nextDeadline(t.loop().now()), t.loop().now() + 300ms);
+  int frames = 0;
+  for (int i = 0; i < 12; ++i) {
+    t.advance(34ms);
+    if (render()) ++frames;
+    EXPECT_LE(renderer().stats().damagedPixels, 2 * 64.0 * 64.0 + 1) << "the disc's old and new places";
+  }
+  EXPECT_GE(frames, 8);
+  EXPECT_FALSE(tweens.moving(t.loop().now()));
+  EXPECT_EQ(tweens.nextDeadline(t.loop().now()), TimePoint::max());
+  EXPECT_EQ(differenceFromWholeFrame(), "");
+  EXPECT_FALSE(render());
+}
+
+TEST_F(Damage, AResizeOrARequestDrawsEverything) {
+  symbol("disc.svg", 0, 0);
+  ASSERT_TRUE(render());
+  ASSERT_FALSE(render());
+  renderer().redrawAll();
+  ASSERT_TRUE(render());
+  EXPECT_TRUE(renderer().stats().fullFrame);
+  stage().resize(300, 200);
+  EXPECT_TRUE(stage().needsRedraw());
+  ASSERT_TRUE(render());
+  EXPECT_TRUE(renderer().stats().fullFrame);
+}
+
+TEST(DamageRegion, MergesWhatTouchesKeepsAFewAndPastMostOfTheOutputDrawsIt) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> add;
+    std::size_t rects;
+    double area;
+    bool full;
+  };
+  std::vector<Rect> row;
+  for (int i = 0; i < 10; ++i) row.push_back({double(i * 10), 0, 2, 2});
+  const std::vector<Case> cases = {
+      {"whole pixels around", {{10.5, 10.5, 5, 5}}, 1, 36, false},
+      {"overlapping ones merge", {{0, 0, 10, 10}, {5, 5, 10, 10}}, 1, 225, false},
+      {"touching ones merge", {{0, 0, 10, 10}, {10, 0, 10, 10}}, 1, 200, false},
+      {"apart ones stay apart", {{0, 0, 10, 10}, {50, 50, 10, 10}}, 2, 200, false},
+      {"clipped to the output", {{-20, -20, 30, 30}, {95, 95, 30, 30}}, 2, 125, false},
+      {"outside: nothing", {{200, 200, 10, 10}, {0, 0, 0, 10}}, 0, 0, false},
+      {"many become a few", row, 6, 0, false},
+      {"most of the output: all of it", {{0, 0, 80, 80}}, 1, 10000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DamageRegion r;
+    r.reset({0, 0, 100, 100});
+    for (const Rect& a : c.add) r.add(a);
+    EXPECT_EQ(r.rects().size(), c.rects);
+    if (c.area > 0) {
+      EXPECT_DOUBLE_EQ(r.area(), c.area);
+    }
+    EXPECT_EQ(r.full(), c.full);
+    for (std::size_t i = 0; i < r.rects().size(); ++i)
+      for (std::size_t j = i + 1; j < r.rects().size(); ++j)
+        EXPECT_TRUE(r.rects()[i].intersected(r.rects()[j]).empty()) << "no pixel drawn twice";
   }
 }
 

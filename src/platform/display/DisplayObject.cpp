@@ -302,7 +302,9 @@ bool Stage::wantsFrames() const {
   if (!frame.empty()) return true;
   if (demandSeen_ != g_frameDemandChanges) {
     demandSeen_ = g_frameDemandChanges;
-    playing_ = anyWantsFrames(*this);
+    playing_ = false;
+    if (visible())
+      for (auto& ch : children()) playing_ = playing_ || anyWantsFrames(*ch);
   }
   return playing_;
 }

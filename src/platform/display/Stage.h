@@ -46,7 +46,7 @@ class Stage final : public Container {
   void redrawAll();
   // Whether anything on the stage needs timeline frames: a shown clip that plays, or a listener
   // of `frame`. A stopped clip, or one inside a hidden object, asks for none.
-  bool wantsFrames() const;
+  bool wantsFrames() const override;
 
  private:
   friend class DisplayObject;
