@@ -361,6 +361,36 @@ TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
   EXPECT_PIXEL(60, 60, kWhite);
 }
 
+TEST_F(Render, PreparingAheadTakesAFewObjectsATurnAndSkipsWhatIsGone) {
+  auto screen = std::make_unique<Container>();
+  screen->setVisible(false);
+  Container* next = add(std::move(screen), 0, 0);
+  symbol("disc.svg", 0, 0, next);
+  symbol("halves.svg", 100, 0, next);
+  std::vector<TextField*> labels;
+  for (const char* words : {"One", "Two", "Three"}) {
+    auto label = std::make_unique<TextField>(200, 50);
+    label->setText(words);
+    labels.push_back(add(std::move(label), 0, 100 + 60.0 * double(labels.size()), next));
+  }
+  renderer().prepareAhead(*next);
+  EXPECT_TRUE(renderer().preparing());
+  EXPECT_EQ(renderer().stats().rasterised, 0u) << "queued, not rasterised yet";
+  // However small the budget, a turn does one object at least (the drawings go to the worker).
+  renderer().prepareSome(0ms);
+  EXPECT_EQ(renderer().stats().rasterised, 1u);
+  next->removeChild(labels[1]);  // gone before its turn: skipped
+  renderer().finishPreparing();
+  EXPECT_FALSE(renderer().preparing());
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "two drawings and the two texts left";
+  EXPECT_PIXEL(30, 30, kBlack) << " preparing draws nothing";
+  next->setVisible(true);
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "all ready when shown";
+  EXPECT_PIXEL(30, 30, kWhite);
+  EXPECT_PIXEL(125, 50, kGreen);
+}
+
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {
   Symbol* hidden = symbol("red.svg", 0, 0);
   hidden->setVisible(false);

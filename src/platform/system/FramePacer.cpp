@@ -7,12 +7,11 @@ namespace platform {
 FramePacer::FramePacer(int timelineRate, int displayRate)
     : timeline_(std::max(1, timelineRate)), display_(std::max(timeline_, displayRate)) {}
 
-// Slots count from the clock's start, so timeline slots line up with the loop's frame times.
-long long FramePacer::slot(TimePoint t, int rate) { return sinceStart(t).count() * rate / 1000; }
+// Slot k starts at the loop's frame time k (k * 1000 / rate, in whole milliseconds), so that a
+// frame and the draw after it fall in the same slot.
+long long FramePacer::slot(TimePoint t, int rate) { return ((sinceStart(t).count() + 1) * rate - 1) / 1000; }
 
-TimePoint FramePacer::slotStart(long long slot, int rate) {
-  return atTime(Duration((slot * 1000 + rate - 1) / rate));
-}
+TimePoint FramePacer::slotStart(long long slot, int rate) { return atTime(Duration(slot * 1000 / rate)); }
 
 TimePoint FramePacer::nextDraw(const State& s) const {
   // One draw per timeline slot; while a tween moves, one per display slot.
