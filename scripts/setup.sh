@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test.
 # Safe to run again: it only installs what is missing, and stays quiet when all is there.
+# Extra package names on the command line are installed too (the sanitizer and tool scripts
+# ask for what only they need).
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   bible-kjv bible-kjv-text
   fonts-quicksand fonts-ebgaramond fonts-dejavu-core
+  desktop-file-utils appstream
+  "$@"
 )
 
 missing=()

@@ -40,4 +40,28 @@ int LifeLines::getCreditTalley(const std::string& lifeline) const {
   return player_ ? player_->getLLCredit(lifeline) : 0;
 }
 
+bool LifeLines::getlockedStatus(const std::string& /*lifeline*/) const { return false; }
+
+UnlockTalley LifeLines::getUnlockTalley(const std::string& /*lifeline*/) const { return {}; }
+
+std::string LifeLines::getSize(const std::string& /*lifeline*/) const { return {}; }
+
+bool LifeLines::getDownLoadedStatus(const std::string& /*lifeline*/) const { return false; }
+
+void LifeLines::addToStage(const std::string& /*lifeline*/) {}
+
+void LifeLines::Uselifeline(const std::string& /*lifeline*/) {}
+
+void LifeLines::shockAnswer() {}
+
+void LifeLines::freezeEffect() {}
+
+void LifeLines::showCorrectAnswer() {}
+
+void LifeLines::shockDestory() {}
+
+void LifeLines::freezeDestory() {}
+
+void LifeLines::callDestory() {}
+
 }  // namespace vz

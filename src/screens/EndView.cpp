@@ -17,4 +17,8 @@ void EndView::setInstances(SoundControl* sound, Tracking* tracking, void* unused
   notificationView_ = notificationView;
 }
 
+void EndView::slideUp() {}
+
+void EndView::slideDown(std::function<void()> /*callBack*/) {}
+
 }  // namespace vz

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
@@ -11,10 +13,17 @@ class Rating;
 class SoundControl;
 class Tracking;
 
+// The end screen: counts the score, a new best and the gems up; offers play again, the shop and
+// the gospel page.
 class EndView : public VezurIzavur {
  public:
   EndView();
   void setInstances(SoundControl* sound, Tracking* tracking, void* unused, Config* config, Player* player, Game* game, Rating* rating, NotificationView* notificationView);
+
+  // Shows the screen, slides it up and starts its count-ups.
+  void slideUp();
+  // Slides the screen away, then calls the callback once.
+  void slideDown(std::function<void()> callBack);
 
  private:
   SoundControl* sound_ = nullptr;

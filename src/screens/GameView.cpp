@@ -137,8 +137,20 @@ void GameView::removeAnswerTaps() {
 }
 
 void GameView::wireMenuButtons() {
+  helpBtnListner();
+  infoBtnListner();
+  setMuteBtnListner();
+}
+
+void GameView::helpBtnListner() {
   if (auto* help = part("help_btn")) help->setTapListener([this] { panels_->showHelpPanel("game"); });
+}
+
+void GameView::infoBtnListner() {
   if (auto* info = part("info_btn")) info->setTapListener([this] { panels_->showInfoPanel("game"); });
+}
+
+void GameView::setMuteBtnListner() {
   if (auto* mute = clipAt("mute_btn")) {
     mute->gotoAndStop(player_ && player_->getMuteState() != 0 ? "on" : "off");
     mute->setTapListener([this] {
@@ -414,6 +426,24 @@ void GameView::set_LL_BTN_Used(const std::string& lifeline) {
     if (lifeline == b.lifeline)
       if (auto* c = clipAt(b.clip)) c->gotoAndStop("idle");
 }
+
+void GameView::useBibleLifeLine() {}
+
+// --- the lifeline buttons ------------------------------------------------------------------------
+
+void GameView::resetLifelineBTN() {}
+
+void GameView::setLLBTNState(const std::string& /*lifeline*/) {}
+
+void GameView::setLifeLineBTNListener(const std::string& /*lifeline*/) {}
+
+void GameView::bibleBTNHandler() {}
+
+void GameView::shockBTNHandler() {}
+
+void GameView::freezeBTNHandler() {}
+
+void GameView::callBTNHandler() {}
 
 void GameView::animateLifeLineButtons() {
   pulse();

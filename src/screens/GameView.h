@@ -65,6 +65,8 @@ class GameView : public VezurIzavur {
   void animateLifeLineButtons();
   void stopPulse();
   void set_LL_BTN_Used(const std::string& lifeline);
+  // The Bible has been used: its button shows "idle", its gauge empties and it takes no tap.
+  void useBibleLifeLine();
 
   // --- what the screen shows (tests and tools) ------------------------------------------------
   const std::string& questionText() const { return questionText_; }
@@ -96,11 +98,23 @@ class GameView : public VezurIzavur {
   void enableAnswers(const std::string& questionType);
   void removeAnswerTaps();
   void wireMenuButtons();
+  void helpBtnListner();
+  void infoBtnListner();
+  void setMuteBtnListner();
   void destoryMenuBTN();
   void destoryLifeLines();
   void destroy();
   void resetQNAText();
   void pulse();
+  // Sets the four lifeline buttons up from each lifeline's state (call, freeze, shock, Bible).
+  void resetLifelineBTN();
+  // One button: label, badge, credit figure, gauge and tap, by the lifeline's state.
+  void setLLBTNState(const std::string& lifeline);
+  void setLifeLineBTNListener(const std::string& lifeline);
+  void bibleBTNHandler();
+  void shockBTNHandler();
+  void freezeBTNHandler();
+  void callBTNHandler();
 
   platform::Clip* clipAt(const std::string& path) const;
   platform::TextField* textAt(const std::string& path) const;

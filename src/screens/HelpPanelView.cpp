@@ -12,4 +12,10 @@ void HelpPanelView::setInstances(Tracking* tracking, SoundControl* sound, Panels
   panels_ = panels;
 }
 
+void HelpPanelView::slideUp(const std::string& /*context*/) {}
+
+void HelpPanelView::slideDown(std::function<void()> /*action*/) {}
+
+void HelpPanelView::slideDownQuit() {}
+
 }  // namespace vz

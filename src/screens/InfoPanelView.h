@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
@@ -8,10 +11,34 @@ class ShopView;
 class SoundControl;
 class Tracking;
 
+// The information card: the version, restart, and the links for parents, contact, terms of use
+// and privacy policy.
 class InfoPanelView : public VezurIzavur {
  public:
   InfoPanelView();
   void setInstances(Tracking* tracking, SoundControl* sound, Panels* panels, ShopView* shopView);
+
+  // Slides up, keeping the context ("game", "title" or "end"); its six buttons are wired when it
+  // arrives.
+  void slideUp(const std::string& context);
+  // Turns invisible and slides down with the menu-down sound, then runs the action.
+  void slideDown(std::function<void()> action);
+  // Slides down silently with no action, then hides and unwires its buttons.
+  void slideDownQuit();
+  // Hidden at once, buttons unwired.
+  void quickHide();
+
+  // Filled from the settings each time it opens. An empty version keeps the text as drawn.
+  void changeGameVersionTxt(const std::string& version);
+  // The quit button's title, and what it runs in the "game" context (restart the game).
+  void changeQuitBtnTxt(const std::string& title, std::function<void()> quitAction);
+  // Each link button's title (into its `btn_txt`) and the address it opens.
+  void changeParentBtnTitle(const std::string& title, const std::string& link);
+  void changeContactBtnTitle(const std::string& title, const std::string& link);
+  void changeTermsBtnTitle(const std::string& title, const std::string& link);
+  void changePrivacyBtnTitle(const std::string& title, const std::string& link);
+  // The Bible app: the link is kept, the title dropped (the card shows no control for it).
+  void changeVMBibleAppTitle(const std::string& title, const std::string& link);
 
  private:
   Tracking* tracking_ = nullptr;

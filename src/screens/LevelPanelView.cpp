@@ -16,4 +16,8 @@ void LevelPanelView::setInstances(SoundControl* sound, Tracking* tracking, Playe
   config_ = config;
 }
 
+void LevelPanelView::slideUp() {}
+
+void LevelPanelView::slideDown(std::function<void()> /*action*/) {}
+
 }  // namespace vz

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
@@ -11,10 +13,17 @@ class Player;
 class SoundControl;
 class Tracking;
 
+// The level card: easy, medium or hard, before each game.
 class LevelPanelView : public VezurIzavur {
  public:
   LevelPanelView();
   void setInstances(SoundControl* sound, Tracking* tracking, Player* player, Game* game, Panels* panels, GameTimer* timer, Config* config);
+
+  // Slides up with the menu-up sound and the intro music; the level buttons are wired when it
+  // arrives.
+  void slideUp();
+  // Slides down with the menu-down sound, then hides and runs the action.
+  void slideDown(std::function<void()> action);
 
  private:
   SoundControl* sound_ = nullptr;

@@ -64,6 +64,8 @@ void MenuView::determinZibboAction() {
   fadeInStartBTN();
 }
 
+void MenuView::fadeOutTitle() {}
+
 void MenuView::fadeInStartBTN() {
   showOnTop();
   for (const char* name : {"shop_btn", "play_btn"}) {

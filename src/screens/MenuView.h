@@ -24,6 +24,8 @@ class MenuView : public VezurIzavur {
   void init(const std::string& introType);
   // Fades the Play and Shop buttons in.
   void fadeInStartBTN();
+  // A level has been chosen: fades the main menu out and hides it.
+  void fadeOutTitle();
   const std::string& introType() const { return introType_; }
 
  private:

@@ -16,4 +16,13 @@ void NotificationView::setInstances(Tracking* tracking, SoundControl* sound, Gam
   panelBG_ = panelBG;
 }
 
+void NotificationView::showEndNotification(const std::string& /*lifeline*/, std::function<void()> /*openShopCallBack*/) {}
+
+void NotificationView::showConfirm(const std::string& /*lifeline*/, std::function<void()> /*closeCallBack*/,
+                                   std::function<void(const std::string&)> /*downloadCallBack*/) {}
+
+void NotificationView::showCart(std::function<void()> /*closeCallBack*/, std::function<void()> /*cartCallBack*/) {}
+
+void NotificationView::manuallyClosePanel() {}
+
 }  // namespace vz

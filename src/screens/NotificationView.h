@@ -14,10 +14,28 @@ class SoundControl;
 class Tracking;
 class Utility;
 
+// One full-frame clip over every screen that shows one small modal panel at a time: the award,
+// the award reminder, the download confirmation and progress, and the cart confirmation. Each
+// callback handed in is called at most once, then forgotten.
 class NotificationView : public VezurIzavur {
  public:
   NotificationView();
   void setInstances(Tracking* tracking, SoundControl* sound, Game* game, Player* player, LifeLines* lifeLines, Utility* utility, PanelBGView* panelBG);
+
+  // The view itself, so that the shop can bring it to the front.
+  NotificationView* getClip() { return this; }
+  // The award reminder after a game: Later closes it; Go to shop closes it and calls the shop
+  // callback.
+  void showEndNotification(const std::string& lifeline, std::function<void()> openShopCallBack);
+  // The download confirmation. The close callback runs whenever the panel closes (Cancel, or a
+  // finished download); the download callback then gets the lifeline's name.
+  void showConfirm(const std::string& lifeline, std::function<void()> closeCallBack,
+                   std::function<void(const std::string&)> downloadCallBack);
+  // The cart confirmation. The close callback runs when it closes in any way but
+  // manuallyClosePanel; the buy callback when the player confirms.
+  void showCart(std::function<void()> closeCallBack, std::function<void()> cartCallBack);
+  // Closes the panel on show without calling its close callback.
+  void manuallyClosePanel();
 
  private:
   Tracking* tracking_ = nullptr;

@@ -10,4 +10,8 @@ void OnBoardingBGView::setInstances() {
 
 }
 
+void OnBoardingBGView::two() {}
+
+void OnBoardingBGView::hideIt() {}
+
 }  // namespace vz

@@ -15,4 +15,6 @@ void OnBoardingView::setInstances(GameTimer* timer, Tracking* tracking, Panels* 
   sound_ = sound;
 }
 
+void OnBoardingView::stopPulse() {}
+
 }  // namespace vz

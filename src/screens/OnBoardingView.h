@@ -10,6 +10,7 @@ class Panels;
 class SoundControl;
 class Tracking;
 
+// The one-time help over the Bible lifeline: a pulsing copy of its button and a close button.
 class OnBoardingView : public VezurIzavur {
  public:
   OnBoardingView();
@@ -27,6 +28,8 @@ class OnBoardingView : public VezurIzavur {
   // Pauses the question and opens the onboarding help.
   void showHelp() { ++helpShown_; }
   int helpShown() const { return helpShown_; }
+  // Stops the pulse of the Bible button copy.
+  void stopPulse();
 
  private:
   int helpShown_ = 0;

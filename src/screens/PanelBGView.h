@@ -1,16 +1,30 @@
 #pragma once
+#include <string>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
 
-
+// The darkened backdrop under the panels. Its looks are the frames "level", "end", "menu" and
+// "alert".
 class PanelBGView : public VezurIzavur {
  public:
   PanelBGView();
   void setInstances();
 
- private:
-
+  // The look "level", "end" or "menu", then slide up.
+  void level();
+  void end();
+  void info();
+  // In from one display height below; out to below, then hidden and sent to the back.
+  void slideUp();
+  void slideDown();
+  // The notification panels' look: "alert", at the top, visible, second from the top.
+  void showAlert();
+  // Hidden at once and sent to the back.
+  void hideAlert();
+  // The given look, at the top, visible, second from the top of the stacking order.
+  void goScene(const std::string& label);
 };
 
 }  // namespace vz

@@ -29,4 +29,18 @@ void Panels::showEndPanel() { ++endPanelRequests_; }
 
 void Panels::closePanel(const std::string& name) { closedPanels_.push_back(name); }
 
+void Panels::showLevelPanel() {}
+
+void Panels::levelPanelClosed() {}
+
+void Panels::helpPanelClosed() {}
+
+void Panels::infoPanelClosed() {}
+
+void Panels::pausePanelClosed() {}
+
+void Panels::endViewClosed() {}
+
+void Panels::endViewClosedSpecial() {}
+
 }  // namespace vz

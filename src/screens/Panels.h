@@ -24,8 +24,9 @@ class Tracking;
 
 class Panels : public VezurIzavur, public SingleInstance<Panels> {
  public:
-  // Asked when the app is sent to the background or comes back during a game.
-  void showPausePanel(const std::string& event);
+  // Asked when the app is sent to the background or comes back during a game (the event that
+  // asked, or none); opens the pause card only while a game is running.
+  void showPausePanel(const std::string& event = "");
   int pauseRequests() const { return pauseRequests_; }
   Panels();
   void setInstances(Config* config, LifeLines* lifeLines, Tracking* tracking, GameTimer* timer, Game* game, GameView* gameView, HelpPanelView* helpPanel, PanelBGView* panelBG, PausePanelView* pausePanel, InfoPanelView* infoPanel, LevelPanelView* levelPanel, Player* player, EndView* endView, MenuView* menuView);
@@ -59,6 +60,17 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   const std::vector<std::string>& helpRequests() const { return helpRequests_; }
   const std::vector<std::string>& infoRequests() const { return infoRequests_; }
   const std::vector<std::string>& closedPanels() const { return closedPanels_; }
+
+  // The level card, from Zibbo's take-off and from the menu's return after a game or the shop.
+  void showLevelPanel();
+  // What runs when a card has slid down: the level card starts the game; help, information and
+  // pause bring the game back; the end screen leads to the menu ("Special": towards the shop).
+  void levelPanelClosed();
+  void helpPanelClosed();
+  void infoPanelClosed();
+  void pausePanelClosed();
+  void endViewClosed();
+  void endViewClosedSpecial();
 
  private:
   int endPanelRequests_ = 0;

@@ -12,4 +12,10 @@ void PausePanelView::setInstances(Tracking* tracking, SoundControl* sound, Panel
   panels_ = panels;
 }
 
+void PausePanelView::slideUp() {}
+
+void PausePanelView::slideDown(std::function<void()> /*action*/) {}
+
+void PausePanelView::slideDownQuit() {}
+
 }  // namespace vz

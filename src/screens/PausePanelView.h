@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "app/VezurIzavur.h"
 
 namespace vz {
@@ -7,10 +9,18 @@ class Panels;
 class SoundControl;
 class Tracking;
 
+// The pause card during a game; both its buttons resume.
 class PausePanelView : public VezurIzavur {
  public:
   PausePanelView();
   void setInstances(Tracking* tracking, SoundControl* sound, Panels* panels);
+
+  // Slides up silently; `pause_btn` and `close_btn` are wired when it arrives.
+  void slideUp();
+  // Slides down with the menu-down sound, then hides and runs the action.
+  void slideDown(std::function<void()> action);
+  // Slides down silently with no action, then hides and unwires its buttons.
+  void slideDownQuit();
 
  private:
   Tracking* tracking_ = nullptr;

@@ -19,4 +19,8 @@ void ShopView::setInstances(Config* config, LifeLines* lifeLines, Player* player
   notificationView_ = notificationView;
 }
 
+void ShopView::openShopOnTitleMenu() {}
+
+void ShopView::resetGame() {}
+
 }  // namespace vz

@@ -15,10 +15,18 @@ class SoundControl;
 class Tracking;
 class Utility;
 
+// The shop: usage credits of shock, freeze and call per level bought with gems, the progress of
+// the locked lifelines and the download of unlocked ones.
 class ShopView : public VezurIzavur, public SingleInstance<ShopView> {
  public:
   ShopView();
   void setInstances(Config* config, LifeLines* lifeLines, Player* player, Panels* panels, SoundControl* sound, Tracking* tracking, BGView* bg, Game* game, Utility* utility, NotificationView* notificationView);
+
+  // Opens the shop from the main menu's shop button (scene "title").
+  void openShopOnTitleMenu();
+  // The information card's restart, opened from the shop: leaves the shop as Play does, without
+  // the press sound and the tracking event.
+  void resetGame();
 
  private:
   Config* config_ = nullptr;
@@ -33,7 +41,7 @@ class ShopView : public VezurIzavur, public SingleInstance<ShopView> {
   NotificationView* notificationView_ = nullptr;
 
  public:
-  // Opens the shop as reached from the end screen.
+  // Opens the shop as reached from the end screen (scene "end").
   void openShop() { ++openedFromEnd_; }
   int openedFromEnd() const { return openedFromEnd_; }
 

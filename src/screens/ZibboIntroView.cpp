@@ -12,4 +12,14 @@ void ZibboIntroView::setInstances(SoundControl* sound, Panels* panels, MenuView*
   menuView_ = menuView;
 }
 
+void ZibboIntroView::flyIn() {}
+
+void ZibboIntroView::skipFlyIn() {}
+
+void ZibboIntroView::shopRecover() {}
+
+void ZibboIntroView::takeOff() {}
+
+void ZibboIntroView::shopHide() {}
+
 }  // namespace vz

@@ -12,4 +12,8 @@ void Rating::setInstances(SoundControl* sound) {
 
 void Rating::startIt() { started_ = true; }
 
+void Rating::incrementRate() {}
+
+bool Rating::checkStatus() const { return false; }
+
 }  // namespace vz

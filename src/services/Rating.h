@@ -10,6 +10,11 @@ class Rating : public VezurIzavur, public SingleInstance<Rating> {
  public:
   // Sets up the rating prompt.
   void startIt();
+  // A game has ended with no lifeline reminder: counts one event toward the prompt, until its
+  // conditions are met.
+  void incrementRate();
+  // Whether the rating service's conditions for the prompt are met.
+  bool checkStatus() const;
   Rating();
   void setInstances(SoundControl* sound);
 

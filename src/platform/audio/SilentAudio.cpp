@@ -1,67 +1,74 @@
-// Audio that keeps time without a device: every channel ends after the sound's length on the
-// loop's clock, so in tests sound completions fall at the right virtual moment.
-#include <algorithm>
-#include <map>
-#include <unordered_map>
+#include "platform/audio/SilentAudio.h"
 
-#include "platform/audio/Audio.h"
+#include <algorithm>
+
 #include "platform/audio/SoundFile.h"
-#include "platform/loop/Loop.h"
 #include "platform/system/DebugLog.h"
 
 namespace platform {
-namespace {
 
-class SilentAudio final : public Audio {
- public:
-  explicit SilentAudio(Loop& loop) : loop_(loop) {}
-
-  ChannelId play(const std::string& name, int loops, double, double, std::function<void()> onComplete) override {
-    const auto len = lookup(name);
-    if (!len) return 0;
-    const ChannelId id = next_++;
+ChannelId SilentAudio::play(const std::string& name, int loops, double volume, double pan,
+                            std::function<void()> onComplete) {
+  const auto len = lookup(name);
+  if (!len) return 0;
+  const ChannelId id = next_++;
+  played_.push_back({id, name, loops, volume, pan, loop_.now()});
+  Live live{name, {}};
+  if (loops != kLoopForever) {
     const Duration total = *len * std::max(1, loops);
-    channels_[id] = loop_.delay(total, [this, id, fn = std::move(onComplete)] {
-      channels_.erase(id);
+    live.end = loop_.delay(total, [this, id, fn = std::move(onComplete)] {
+      live_.erase(id);
       if (fn) fn();
     });
-    return id;
   }
-  void stop(ChannelId channel) override { channels_.erase(channel); }
-  void setTransform(ChannelId, double, double) override {}
-  void stopAll() override { channels_.clear(); }
-  bool isPlaying(ChannelId channel) const override {
-    auto it = channels_.find(channel);
-    return it != channels_.end() && it->second.pending();
-  }
-  Duration length(const std::string& name) override { return lookup(name).value_or(Duration(0)); }
-  void setAmbientMode(bool) override {}
+  live_.emplace(id, std::move(live));
+  return id;
+}
 
- private:
-  std::optional<Duration> lookup(const std::string& name) {
-    if (auto it = lengths_.find(name); it != lengths_.end()) return it->second;
-    std::optional<Duration> len;
-    const auto file = sound::findSound(name);
-    if (file.empty()) {
-      trace("audio: no sound named " + name);
-    } else {
-      len = sound::fileLength(file);
-      if (!len) {
-        trace("audio: cannot tell the length of " + file.string());
-        len = Duration(0);  // it exists: it plays, and ends at once
-      }
+void SilentAudio::stop(ChannelId channel) { live_.erase(channel); }
+
+void SilentAudio::setTransform(ChannelId channel, double volume, double pan) {
+  if (!live_.count(channel)) return;
+  for (auto it = played_.rbegin(); it != played_.rend(); ++it)
+    if (it->channel == channel) {
+      it->volume = volume;
+      it->pan = pan;
+      return;
     }
-    lengths_[name] = len;
-    return len;
+}
+
+void SilentAudio::stopAll() { live_.clear(); }
+
+bool SilentAudio::isPlaying(ChannelId channel) const { return live_.count(channel) > 0; }
+
+Duration SilentAudio::length(const std::string& name) { return lookup(name).value_or(Duration(0)); }
+
+std::vector<std::string> SilentAudio::playing() const {
+  std::vector<std::string> names;
+  for (const auto& [id, live] : live_) names.push_back(live.name);
+  return names;
+}
+
+int SilentAudio::playingCount(const std::string& name) const {
+  return static_cast<int>(std::count_if(live_.begin(), live_.end(), [&](const auto& e) { return e.second.name == name; }));
+}
+
+std::optional<Duration> SilentAudio::lookup(const std::string& name) {
+  if (auto it = lengths_.find(name); it != lengths_.end()) return it->second;
+  std::optional<Duration> len;
+  const auto file = sound::findSound(name);
+  if (file.empty()) {
+    trace("audio: no sound named " + name);
+  } else {
+    len = sound::fileLength(file);
+    if (!len) {
+      trace("audio: cannot tell the length of " + file.string());
+      len = Duration(0);  // it exists: it plays, and ends at once
+    }
   }
-
-  Loop& loop_;
-  ChannelId next_ = 1;
-  std::unordered_map<ChannelId, Delay> channels_;
-  std::map<std::string, std::optional<Duration>, std::less<>> lengths_;
-};
-
-}  // namespace
+  lengths_[name] = len;
+  return len;
+}
 
 std::unique_ptr<Audio> makeSilentAudio(Loop& loop) { return std::make_unique<SilentAudio>(loop); }
 
