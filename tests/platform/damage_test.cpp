@@ -291,9 +291,10 @@ TEST_F(Damage, AMaskThatGoesUnclipsWhatItMasked) {
   EXPECT_EQ(renderer().pixelAt(150, 150) & 0xFFFFFF, 0x0000FFu) << "the blue half, no longer clipped";
 }
 
-// Timelines: a playing clip moves only what its tracks move, a stopped clip or one in a hidden
-// object asks for no frames (the loop may sleep), and a window nobody sees holds every frame.
-TEST_F(Damage, OnlyAShownPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
+// Timelines: a playing clip moves only what its tracks move, a stopped clip asks for no frames
+// (the loop may sleep), a hidden one plays on without drawing, and a window nobody sees holds
+// every frame.
+TEST_F(Damage, OnlyAPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
   Clip* spin = add(Clip::create("DamageSpin"), 100, 100);
   Symbol* spark = spin->findAs<Symbol>("spark");
   Loop& loop = t.loop();
@@ -318,18 +319,22 @@ TEST_F(Damage, OnlyAShownPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
     const char* what;
     std::function<void()> still, go;
   };
-  Container* holder = add(std::make_unique<Container>(), 0, 0);
   const std::vector<Case> cases = {
       {"stopped", [&] { spin->stop(); }, [&] { spin->play(); }},
-      {"hidden", [&] { spin->setVisible(false); }, [&] { spin->setVisible(true); }},
-      {"inside a hidden screen",
-       [&] {
-         holder->addChild(stage().removeChild(spin));
-         holder->setVisible(false);
-       },
-       [&] { holder->setVisible(true); }},
       {"a window nobody sees", [&] { loop.holdFrames(true); }, [&] { loop.holdFrames(false); }},
   };
+  {
+    SCOPED_TRACE("hidden");
+    spin->setVisible(false);
+    EXPECT_TRUE(render()) << "where it was is drawn again";
+    const int frame = spin->currentFrame();
+    t.advance(100ms);
+    EXPECT_NE(spin->currentFrame(), frame) << "it plays on";
+    EXPECT_FALSE(render()) << "but nothing of it is drawn";
+    spin->setVisible(true);
+    EXPECT_TRUE(render());
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     c.still();

@@ -238,7 +238,7 @@ void Clip::enterFrame() {
   snapshot.reserve(children().size());
   for (auto& c : children()) snapshot.push_back(c.get());
   for (auto* c : snapshot) {
-    if (childIndex(c) < 0 || !c->onTimeline() || !c->visible()) continue;
+    if (childIndex(c) < 0 || !c->onTimeline()) continue;
     c->enterFrame();
     if (life.expired()) return;
   }

@@ -238,9 +238,9 @@ void Container::enterFrame() {
   std::vector<DisplayObject*> snapshot;
   snapshot.reserve(children_.size());
   for (auto& c : children_) snapshot.push_back(c.get());
-  // Hidden objects hold still, as those off their clip's frame do.
+  // Hidden objects play on (only nothing of them is drawn): the game starts effects hidden.
   for (auto* c : snapshot)
-    if (childIndex(c) >= 0 && c->visible() && c->onTimeline()) c->enterFrame();
+    if (childIndex(c) >= 0) c->enterFrame();
 }
 
 Stage::Stage(Loop& loop, double width, double height) : loop_(loop), width_(width), height_(height) {
@@ -288,8 +288,9 @@ void Stage::forgetPainted(DisplayObject& o) {
 }
 
 namespace {
+// Hidden clips play on, so they count; those off their clip's frame hold theirs.
 bool anyWantsFrames(const DisplayObject& o) {
-  if (!o.visible() || !o.onTimeline()) return false;
+  if (!o.onTimeline()) return false;
   if (o.wantsFrames()) return true;
   if (const Container* c = o.asContainer())
     for (auto& ch : c->children())
@@ -303,8 +304,7 @@ bool Stage::wantsFrames() const {
   if (demandSeen_ != g_frameDemandChanges) {
     demandSeen_ = g_frameDemandChanges;
     playing_ = false;
-    if (visible())
-      for (auto& ch : children()) playing_ = playing_ || anyWantsFrames(*ch);
+    for (auto& ch : children()) playing_ = playing_ || anyWantsFrames(*ch);
   }
   return playing_;
 }

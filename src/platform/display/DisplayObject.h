@@ -107,7 +107,7 @@ class DisplayObject {
   // The part of its own units that draw() may paint (antialiased edges included); the renderer
   // redraws this area, moved with the object, when the object changes.
   virtual Rect drawnArea() const { return {}; }
-  // Called once per timeline frame for every object shown on the stage (hidden ones hold still).
+  // Called once per timeline frame for every object on the stage, hidden or not.
   virtual void enterFrame() {}
   // Whether the object needs timeline frames to come (a playing clip does).
   virtual bool wantsFrames() const { return false; }

@@ -44,8 +44,8 @@ class Stage final : public Container {
   // request that the next frame draw everything (a resize, an exposed window).
   bool needsRedraw() const;
   void redrawAll();
-  // Whether anything on the stage needs timeline frames: a shown clip that plays, or a listener
-  // of `frame`. A stopped clip, or one inside a hidden object, asks for none.
+  // Whether anything on the stage needs timeline frames: a clip that plays (hidden or not: a
+  // hidden clip plays on), or a listener of `frame`. Stopped clips ask for none.
   bool wantsFrames() const override;
 
  private:
