@@ -191,6 +191,8 @@ void App::resizeLayout() { setGamePosition(); }
 
 void App::showSplashView() {
   splashView->showIt();
+  // The loader comes next: rasterised behind the splash, so that it appears without a stall.
+  platform::Runtime::current().renderer().prepareAhead(*loaderView);
   TRACKING->changeScene("Norvik Splash", false);
   // Everything the game needs ships with it, so its content is complete on the first frame.
   frameSub_.disconnect();

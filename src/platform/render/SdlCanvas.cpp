@@ -228,7 +228,7 @@ void SdlCanvas::prepareSome(Duration budget) {
   const auto t0 = std::chrono::steady_clock::now();
   dry_ = true;
   if (clips_.empty()) clips_.push_back(output_);
-  takeFinishedRasters();
+  takeFinishedRasters(budget);
   // At least one object a call, however small the budget: one raster cannot be split. Drawings
   // go to the worker, which costs nothing here.
   while (!ahead_.empty()) {
@@ -263,8 +263,12 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   return true;
 }
 
-void SdlCanvas::takeFinishedRasters() {
-  for (auto& r : worker_.takeFinished()) {
+void SdlCanvas::takeFinishedRasters(Duration budget) {
+  for (auto& r : worker_.takeFinished()) uploads_.push_back(std::move(r));
+  const auto t0 = std::chrono::steady_clock::now();
+  while (!uploads_.empty() && (budget == Duration::max() || std::chrono::steady_clock::now() - t0 < budget)) {
+    RasterWorker::Result r = std::move(uploads_.front());
+    uploads_.erase(uploads_.begin());
     if (!r.ok) continue;
     auto& list = symbols_[r.job.doc];
     bool have = false;
@@ -454,7 +458,10 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
 
   const int stable = settled(symbol, pw, ph);
-  if (worker_.pending(doc->id(), pw, ph)) {
+  const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
+    return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
+  });
+  if (waiting || worker_.pending(doc->id(), pw, ph)) {
     // Being rasterised ahead, and wanted now: wait for it rather than draw it twice.
     worker_.waitFor(doc->id(), pw, ph);
     takeFinishedRasters();

@@ -52,7 +52,7 @@ class SdlCanvas final : public Canvas {
   void prepare(DisplayObject& root);
   // The same, a few objects at a time (see Renderer::prepareAhead).
   void prepareAhead(DisplayObject& root);
-  bool preparing() const { return !ahead_.empty() || worker_.busy(); }
+  bool preparing() const { return !ahead_.empty() || !uploads_.empty() || worker_.busy(); }
   void prepareSome(Duration budget);
   void finishPreparing();
   // Forgets every texture (the device was reset, or the renderer is going away).
@@ -102,7 +102,8 @@ class SdlCanvas final : public Canvas {
   void settleLater(const DisplayObject& o);
   // A symbol prepared ahead goes to the worker; false if it must be drawn here.
   bool rasteriseElsewhere(const Symbol& symbol);
-  void takeFinishedRasters();
+  // Uploads what the worker finished, for at most `budget` (one at least).
+  void takeFinishedRasters(Duration budget = Duration::max());
   // Textures of what is still on screen count as used, drawn this frame or not.
   void touchShown(Stage& stage);
   void prepareWalk(DisplayObject& o, const Transform& parentWorld);
@@ -136,6 +137,7 @@ class SdlCanvas final : public Canvas {
   DamageRegion damage_;
   std::vector<Pending> settling_;
   std::vector<Pending> ahead_;  // objects still to rasterise ahead, next first at the back
+  std::vector<RasterWorker::Result> uploads_;  // finished, not uploaded yet
   RasterWorker worker_;         // last: it stops before the caches go
 
   std::unordered_map<std::uint64_t, std::vector<SymbolRaster>> symbols_;

@@ -41,9 +41,9 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// Frame timing for the debug log: a gap counts only when something was moving at the frame
-// before it (a tween, a playing clip, art settling), so a still screen that draws nothing for a
-// minute is no gap.
+// Frame timing for the debug log. A gap between two frames counts while a tween moves (a
+// loader's bar, a fade, a panel sliding: what must keep moving), so a still screen that draws
+// nothing for a minute is no gap; a long turn is a frozen picture whatever moves.
 class FrameTiming {
  public:
   void turn(Clock::time_point begin, Clock::time_point end) { longestTurn_ = std::max(longestTurn_, msBetween(begin, end)); }
@@ -116,10 +116,9 @@ class Driver {
         pacer_.drew(loop.now());
         if (debug_.timing) {
           s = state();
-          if (drew) timing_.presented(Clock::now(), s.tweening || loop.framesWanted() || s.needsDraw);
-          else timing_.idle();
+          if (drew) timing_.presented(Clock::now(), s.tweening);
         }
-      } else if (debug_.timing && !s.needsDraw && !s.tweening && !loop.framesWanted()) {
+      } else if (debug_.timing && !s.tweening) {
         timing_.idle();
       }
       if (debug_.timing) {
