@@ -13,6 +13,7 @@ packages=(
   bible-kjv bible-kjv-text
   fonts-quicksand fonts-ebgaramond fonts-dejavu-core
   desktop-file-utils appstream
+  xvfb xdotool
   "$@"
 )
 
