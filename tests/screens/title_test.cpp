@@ -160,12 +160,21 @@ TEST(TitleSequence, SkipShowsZibboAtOnceInTheStillPoseWithTheMusic) {
   EXPECT_EQ(t.sound().count("flyInSound"), 0);
   EXPECT_EQ(t.sound().count("playIntroSound"), 1);
 
-  ASSERT_TRUE(t.until([&] { return t.armed(); }, 2s));
-  EXPECT_NEAR(t.elapsedMs(), 3000, kSlackMs);
-  // He stands still until his first idle movement, 5 s after the entrance.
+  // He stands still until his first idle movement, 5 s after the entrance, but blinks; the
+  // buttons fade in meanwhile.
   const int frame = t.clip().currentFrame();
-  h.advance(3800ms);
-  EXPECT_EQ(t.clip().currentFrame(), frame);
+  auto* closedEye = h.find("zibboIntroView/eye_left/closed");
+  ASSERT_NE(closedEye, nullptr);
+  bool blinked = false;
+  long armedAt = -1;
+  for (int i = 0; i < 140; ++i) {  // 4.6 s: longer than one blink cycle
+    h.advance(33ms);
+    blinked = blinked || closedEye->shownOnStage();
+    if (armedAt < 0 && t.armed()) armedAt = t.elapsedMs();
+    ASSERT_EQ(t.clip().currentFrame(), frame);
+  }
+  EXPECT_NEAR(armedAt, 3000, kSlackMs);
+  EXPECT_TRUE(blinked);
   EXPECT_TRUE(t.zibbo().idleTimerPending());
 }
 
@@ -261,6 +270,18 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   h.advance(12s);
   EXPECT_EQ(t.clip().currentFrame(), frame);
   EXPECT_EQ(t.countSinceMark("playTapSound") + t.countSinceMark("playShiftSound"), 0);
+
+  // The player leaves the shop: the menu comes back without its buttons, and the level panel opens.
+  t.markSounds();
+  t.menu().shopRecover();
+  EXPECT_TRUE(t.menu().visible());
+  EXPECT_EQ(h.stage().childIndex(&t.menu()), h.stage().numChildren() - 1);
+  EXPECT_FALSE(t.play()->visible());
+  EXPECT_FALSE(t.shop()->visible());
+  EXPECT_FALSE(t.armed());
+  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
+  EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
+  EXPECT_FALSE(t.zibbo().visible());
 }
 
 TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff) {
