@@ -37,6 +37,16 @@ class EffectUse : public ::testing::Test {
   }
 
   static vz::SoundControl& sound() { return vz::SoundControl::getInstance(); }
+  // What the game asked of the sound control, leaving out the main menu's own life behind the
+  // effects (Zibbo's idle movements and their sounds every few seconds).
+  static std::vector<std::string> heard() {
+    std::vector<std::string> out;
+    for (const auto& r : sound().requests()) {
+      const bool menu = r.find("TapSound") != std::string::npos || r.find("ShiftSound") != std::string::npos;
+      if (!menu) out.push_back(r);
+    }
+    return out;
+  }
   static vz::LifeLines& manager() { return vz::LifeLines::getInstance(); }
   static vz::Player& player() { return vz::Player::getInstance(); }
 
@@ -110,9 +120,9 @@ TEST_F(EffectUse, AttachingPutsTheClipOnTheWholeStageHiddenAndAtRest) {
     EXPECT_DOUBLE_EQ(c.effect->height(), h.stage().stageHeight());
   }
   // Their hidden runs raise nothing that reaches the game, and end at rest.
-  const auto requests = sound().requests().size();
+  const auto requests = heard().size();
   frames(240);
-  EXPECT_EQ(sound().requests().size(), requests);
+  EXPECT_EQ(heard().size(), requests);
   for (auto* e : {static_cast<vz::VezurIzavur*>(shock), static_cast<vz::VezurIzavur*>(freeze),
                   static_cast<vz::VezurIzavur*>(call), static_cast<vz::VezurIzavur*>(bible)}) {
     EXPECT_EQ(timeline(e)->currentFrameLabel(), "idle") << e->name();
@@ -164,7 +174,7 @@ TEST_F(EffectUse, AUseTurnsTheSignalsIntoItsMomentsAndEndsOnItsLastFrame) {
     frames(250);  // the hidden run is over
     playing = timeline(r.effect);
     seen.clear();
-    std::size_t heard = sound().requests().size();
+    std::size_t upTo = heard().size();
     r.start();
     EXPECT_TRUE(r.effect->visible());
     EXPECT_TRUE(atFront(r.effect)) << "the effect is not over the game screen";
@@ -172,7 +182,7 @@ TEST_F(EffectUse, AUseTurnsTheSignalsIntoItsMomentsAndEndsOnItsLastFrame) {
     const auto hidden = h.runtime().traces().size();
     for (int f = 3; f <= r.c.lastFrame; ++f) {
       frames(1);
-      for (; heard < sound().requests().size(); ++heard) seen.push_back({f, sound().requests()[heard]});
+      for (const auto now = heard(); upTo < now.size(); ++upTo) seen.push_back({f, now[upTo]});
       // Freeze and call rest on "idle" right after their last signal; the shock a frame later.
       if (f == r.c.lastFrame && playing->currentFrameLabel() == "idle") break;
       ASSERT_EQ(playing->currentFrame(), f);
@@ -196,10 +206,10 @@ TEST_F(EffectUse, AUseTurnsTheSignalsIntoItsMomentsAndEndsOnItsLastFrame) {
 
     // A second use plays the moments again: every listener was put back for it.
     seen.clear();
-    heard = sound().requests().size();
+    upTo = heard().size();
     r.start();
     frames(r.c.lastFrame);
-    for (; heard < sound().requests().size(); ++heard) seen.push_back({0, sound().requests()[heard]});
+    for (const auto now = heard(); upTo < now.size(); ++upTo) seen.push_back({0, now[upTo]});
     EXPECT_EQ(seen.size(), r.c.moments.size());
   }
 }
@@ -218,7 +228,7 @@ TEST_F(EffectUse, AStartWithNoCreditShowsNothing) {
   call->isDownloaded();
   frames(250);
   EXPECT_TRUE(shock->isRefillEmpty());
-  const auto heard = sound().requests().size();
+  const auto before = heard().size();
   shock->shock();
   freeze->freeze();
   call->callMe();
@@ -229,7 +239,7 @@ TEST_F(EffectUse, AStartWithNoCreditShowsNothing) {
   }
   frames(250);
   EXPECT_EQ(actions, 0);
-  EXPECT_EQ(sound().requests().size(), heard);
+  EXPECT_EQ(heard().size(), before);
 }
 
 TEST_F(EffectUse, AskingWhetherItIsDownloadedDuringItsOwnUseLeavesTheClipPlaying) {
