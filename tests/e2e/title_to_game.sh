@@ -33,7 +33,7 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 step() { echo "e2e: $*"; }
 
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run me under xvfb-run"
-for tool in xdotool import convert sqlite3; do
+for tool in xdotool xwd convert sqlite3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
 done
 
@@ -54,38 +54,40 @@ done
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 step "window $wid at $X,$Y, ${WIDTH}x${HEIGHT}"
 
-# A design-frame point on the screen: the frame fills the window's height, centred across it.
-to_screen() {
-  awk -v px="$1" -v py="$2" -v x="$X" -v y="$Y" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+# A design-frame point in the window: the frame fills the window's height, centred across it.
+to_window() {
+  awk -v px="$1" -v py="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
     s = h / 1136; cx = w / 2 - 320 * s;
-    printf "%d %d\n", x + cx + px * s, y + py * s }'
+    printf "%d %d\n", cx + px * s, py * s }'
 }
 
-shot="$shots/now.png"
-grab() { import -window root "$shot" 2>/dev/null; }
+# Grabs are raw dumps of the game's window (no encoding), cheap enough to catch the splash on a
+# loaded machine; a PNG is written only for the pictures kept.
+shot="$shots/now.xwd"
+grab() { xwd -id "$wid" -silent -out "$shot" 2>/dev/null; }
+keep() { convert "xwd:$shot" "$shots/$1.png" 2>/dev/null || true; }
 # "r g b" of a design-frame point in the last grab
 rgb() {
-  local sx sy
-  read -r sx sy < <(to_screen "$1" "$2")
-  convert "$shot" -format "%[fx:int(255*p{$sx,$sy}.r)] %[fx:int(255*p{$sx,$sy}.g)] %[fx:int(255*p{$sx,$sy}.b)]" info:
+  local wx wy
+  read -r wx wy < <(to_window "$1" "$2")
+  convert "xwd:$shot[1x1+$wx+$wy]" -format "%[fx:int(255*p{0,0}.r)] %[fx:int(255*p{0,0}.g)] %[fx:int(255*p{0,0}.b)]" info:
 }
-# Polls (every ~0.2 s, at most $1 seconds) until the check named by the rest holds on screen.
+# Polls (at most $1 seconds) until the check named by the rest holds on screen.
 until_seen() {
   local limit=$1; shift
   local deadline=$((SECONDS + limit))
   while [ $SECONDS -le $deadline ]; do
     kill -0 "$game_pid" 2>/dev/null || fail "the game exited while waiting for: $*"
-    grab
-    if "$@"; then return 0; fi
-    sleep 0.2
+    if grab && "$@"; then return 0; fi
+    sleep 0.05
   done
-  cp "$shot" "$shots/timeout.png" 2>/dev/null || true
+  keep timeout
   fail "not seen within ${limit} s: $*"
 }
 click() {
-  local sx sy
-  read -r sx sy < <(to_screen "$1" "$2")
-  xdotool mousemove --sync "$sx" "$sy" click 1
+  local wx wy
+  read -r wx wy < <(to_window "$1" "$2")
+  xdotool mousemove --sync --window "$wid" "$wx" "$wy" click 1
 }
 
 # --- what the screens look like at a few points ------------------------------------------------
@@ -99,13 +101,13 @@ zibbo_gone() { read -r r g b < <(rgb 320 712); [ "$r" -lt 100 ]; }
 
 step "splash"
 until_seen 30 splash_card
-cp "$shot" "$shots/1_splash.png"
+keep 1_splash
 step "loader"
 until_seen 30 loader_logo
 step "Zibbo flies in and the main menu comes up"
 until_seen 60 zibbo_there
 until_seen 60 play_green
-cp "$shot" "$shots/2_menu.png"
+keep 2_menu
 
 # The buttons take clicks once their fade has ended; a click that came a frame early is clicked
 # again, as a player would.
@@ -115,16 +117,15 @@ for _ in 1 2 3 4 5; do
   click 320 918
   deadline=$((SECONDS + 2))
   while [ $SECONDS -le $deadline ]; do
-    grab
-    if play_gone; then pressed=yes; break; fi
-    sleep 0.2
+    if grab && play_gone; then pressed=yes; break; fi
+    sleep 0.1
   done
   [ -n "$pressed" ] && break
 done
 [ -n "$pressed" ] || fail "Play did not respond to clicks"
 step "Zibbo takes off"
 until_seen 20 zibbo_gone
-cp "$shot" "$shots/3_after_take_off.png"
+keep 3_after_take_off
 
 # --- the game is closed; the profile is on disk -------------------------------------------------
 # No window manager runs here to ask the window to close, so the game gets the request the
