@@ -155,6 +155,8 @@ void ZibboIntroView::takeOff() {
 
 void ZibboIntroView::takeOffComplete() {
   if (auto* clip = art()) clip->stop();
+  // He has left the screen; hidden, his blinking eyes no longer keep the frames running.
+  setVisible(false);
   if (sound_) sound_->stopFlyOutSound();
   currentlyAnimating = false;
   animationCallBack = nullptr;
