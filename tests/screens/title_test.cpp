@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,18 @@ using testing_support::GameHarness;
 
 // One frame of the timeline, give or take, for timings read between two frames.
 constexpr long kSlackMs = 70;
+
+// The names of the clips under `root` that still play (and so keep the loop's frames coming).
+inline std::vector<std::string> playingClips(const platform::DisplayObject& root) {
+  std::vector<std::string> out;
+  std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& o) {
+    if (auto* c = dynamic_cast<const platform::Clip*>(&o); c && c->isPlaying()) out.push_back(o.path());
+    if (auto* k = o.asContainer())
+      for (const auto& ch : k->children()) walk(*ch);
+  };
+  walk(root);
+  return out;
+}
 
 class Title {
  public:
@@ -189,6 +202,9 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
   h.advance(500ms);
   EXPECT_FALSE(t.menu().visible());
   EXPECT_EQ(h.app().BG->scene(), 2);
+  // Gone from the screen, the title and Zibbo ask for no frames.
+  EXPECT_EQ(playingClips(t.menu()), std::vector<std::string>{});
+  EXPECT_EQ(playingClips(t.zibbo()), std::vector<std::string>{});
 
   // After the end screen, the menu comes back with "level".
   t.markSounds();
@@ -266,6 +282,8 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   // The intro music plays on into the shop.
   EXPECT_EQ(t.countSinceMark("stopSound"), 0);
   EXPECT_EQ(t.countSinceMark("stopIntroSound"), 0);
+  // Hidden, nothing of him asks for frames (his blink and flames stop too).
+  EXPECT_EQ(playingClips(t.zibbo()), std::vector<std::string>{});
   const int frame = t.clip().currentFrame();
   h.advance(12s);
   EXPECT_EQ(t.clip().currentFrame(), frame);
