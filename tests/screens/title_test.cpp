@@ -192,14 +192,15 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
     return t.zibbo().levelPanelRequests() == 2;
   }, 3s));
   EXPECT_NEAR(t.elapsedMs(), 2000, kSlackMs);
-  EXPECT_EQ(t.tracking().getCurrentScene(), "Main Menu");
+  EXPECT_EQ(t.tracking().getCurrentScene(), "Level");  // the level card's own scene
   EXPECT_EQ(h.app().BG->scene(), 1);
   EXPECT_TRUE(t.menu().visible());
   EXPECT_DOUBLE_EQ(h.find("menuView/title_img")->alpha(), 1.0);
   // Zibbo stays where his take-off left him, and makes no sound of his own.
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.clip().isPlaying());
-  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}))
+      << "only the level card's sounds";
   h.advance(8s);
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.armed());
