@@ -208,6 +208,7 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
 
   // After the end screen, the menu comes back with "level".
   t.markSounds();
+  const auto scenesBefore = t.tracking().reportedScenes().size();
   t.menu().init("level");
   t.startStopwatch();
   ASSERT_TRUE(t.until([&] {
@@ -217,14 +218,19 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
     return t.zibbo().levelPanelRequests() == 2;
   }, 3s));
   EXPECT_NEAR(t.elapsedMs(), 2000, kSlackMs);
-  EXPECT_EQ(t.tracking().getCurrentScene(), "Main Menu");
+  // The menu came to its ready state (reported), then the level panel took over the scene.
+  const auto& scenes = t.tracking().reportedScenes();
+  ASSERT_GT(scenes.size(), scenesBefore);
+  EXPECT_EQ(scenes[scenesBefore], "Main Menu");
+  EXPECT_EQ(t.tracking().getCurrentScene(), "Level");
   EXPECT_EQ(h.app().BG->scene(), 1);
   EXPECT_TRUE(t.menu().visible());
   EXPECT_DOUBLE_EQ(h.find("menuView/title_img")->alpha(), 1.0);
-  // Zibbo stays where his take-off left him, and makes no sound of his own.
+  // Zibbo stays where his take-off left him, and makes no sound of his own: what follows the
+  // stop is the level panel's.
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.clip().isPlaying());
-  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
   h.advance(8s);
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.armed());
@@ -293,13 +299,16 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   t.markSounds();
   t.menu().shopRecover();
   EXPECT_TRUE(t.menu().visible());
-  EXPECT_EQ(h.stage().childIndex(&t.menu()), h.stage().numChildren() - 1);
   EXPECT_FALSE(t.play()->visible());
   EXPECT_FALSE(t.shop()->visible());
   EXPECT_FALSE(t.armed());
-  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
   EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
   EXPECT_FALSE(t.zibbo().visible());
+  // The menu stopped every sound first; what follows is the level panel's, which comes over it.
+  ASSERT_FALSE(t.soundsSinceMark().empty());
+  EXPECT_EQ(t.soundsSinceMark().front(), "stopSound");
+  EXPECT_TRUE(h.shown("levelPanel"));
+  EXPECT_GT(h.stage().childIndex(h.find("levelPanel")), h.stage().childIndex(&t.menu()));
 }
 
 TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff) {
