@@ -14,6 +14,7 @@ packages=(
   fonts-quicksand fonts-ebgaramond fonts-dejavu-core
   xvfb xauth xdotool x11-apps imagemagick sqlite3 libgl1-mesa-dri
   desktop-file-utils appstream
+  xvfb xdotool
   "$@"
 )
 

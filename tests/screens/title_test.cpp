@@ -12,6 +12,7 @@
 #include "platform/display/Clip.h"
 #include "profile/Player.h"
 #include "screens/BGView.h"
+#include "screens/LevelPanelView.h"
 #include "screens/LoadView.h"
 #include "screens/MenuView.h"
 #include "screens/ZibboIntroView.h"
@@ -299,16 +300,16 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   t.markSounds();
   t.menu().shopRecover();
   EXPECT_TRUE(t.menu().visible());
+  // The menu comes to the front, and the level panel it asks for opens over it.
+  EXPECT_GT(h.stage().childIndex(&t.menu()), h.stage().childIndex(h.app().BG));
+  EXPECT_GT(h.stage().childIndex(h.app().levelPanel), h.stage().childIndex(&t.menu()));
   EXPECT_FALSE(t.play()->visible());
   EXPECT_FALSE(t.shop()->visible());
   EXPECT_FALSE(t.armed());
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
   EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
   EXPECT_FALSE(t.zibbo().visible());
-  // The menu stopped every sound first; what follows is the level panel's, which comes over it.
-  ASSERT_FALSE(t.soundsSinceMark().empty());
-  EXPECT_EQ(t.soundsSinceMark().front(), "stopSound");
   EXPECT_TRUE(h.shown("levelPanel"));
-  EXPECT_GT(h.stage().childIndex(h.find("levelPanel")), h.stage().childIndex(&t.menu()));
 }
 
 TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff) {
