@@ -68,7 +68,8 @@ TestCollector::TestCollector(Options o) : o_(o), server_(std::make_unique<httpli
   server_->Get(".*", handle);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // The socket listens from bind_to_any_port on: connections wait in its backlog until then.
+  // The socket listens from bind_to_any_port on; stop() only works once the accept loop runs.
+  while (!server_->is_running()) std::this_thread::yield();
 }
 
 TestCollector::~TestCollector() {

@@ -1,0 +1,188 @@
+// The game on the harness with the outside services pointed where a test wants them: an
+// application folder whose settings name a collector and a store page (or none), a small question
+// bank of our own, and a storage folder that outlives one run, for restarts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "content/Config.h"
+#include "content/Question.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/RatingPrompt.h"
+#include "platform/system/Assets.h"
+#include "play/Game.h"
+#include "play/GameTimer.h"
+#include "profile/Player.h"
+#include "screens/GameView.h"
+#include "screens/MenuView.h"
+#include "screens/Panels.h"
+#include "services/Rating.h"
+#include "services/Tracking.h"
+#include "sound/SoundControl.h"
+#include "support/GameHarness.h"
+#include "support/TestCollector.h"
+
+namespace services_testing {
+
+using namespace std::chrono_literals;
+using testing_support::GameHarness;
+using testing_support::TestCollector;
+
+inline std::filesystem::path freshDir(const std::string& what) {
+  std::random_device rd;
+  auto d = std::filesystem::temp_directory_path() / ("vezur-services-" + what + "-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(d);
+  return d;
+}
+
+struct Settings {
+  std::string collector = "";  // none
+  std::string siteId = "3";
+  std::string storePage = "";  // none
+};
+
+// Six questions whose texts carry what a form body must escape.
+inline nlohmann::json smallBank() {
+  struct Q {
+    const char* id;
+    const char* title;
+    const char* type;
+    std::vector<std::string> options;
+    const char* correct;
+  };
+  const Q qs[] = {
+      {"101", "Who built the ark?", "MC", {"Moses", "Noah", "Abraham", "David"}, "Noah"},
+      {"102", "Jonah was swallowed by a great fish.", "TF", {"True", "False"}, "True"},
+      {"103", "Who said \"Let there be light\" & when?", "MC", {"God, on day one", "Adam", "Moses", "Eve"}, "God, on day one"},
+      {"104", "Where was Jesus born? (100% sure?)", "MC", {"Nazareth", "Jericho", "Rome", "Bethlehem"}, "Bethlehem"},
+      {"105", "Who killed Goliath?", "MC", {"David", "Saul", "Samson", "Jonathan"}, "David"},
+      {"106", "Noah's ark rested on the mountains of Ararat.", "TF", {"True", "False"}, "True"},
+  };
+  nlohmann::json bank = {{"question", nlohmann::json::array()}};
+  for (const auto& q : qs) {
+    nlohmann::json j = {{"id", q.id},
+                        {"question_title", q.title},
+                        {"question_type", q.type},
+                        {"correct_answer_value", q.correct},
+                        {"bible_ref", "Genesis 1:1"},
+                        {"verse", "In the beginning God created the heaven and the earth."},
+                        {"points", "10"}};
+    for (std::size_t i = 0; i < 4; ++i) j["option_" + std::to_string(i + 1)] = i < q.options.size() ? q.options[i] : "";
+    bank["question"].push_back(j);
+  }
+  return bank;
+}
+
+// An application folder like the shipped one, with these service settings.
+class AppDir {
+ public:
+  explicit AppDir(const Settings& s) : dir_(freshDir("app")) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir_ / "data");
+    std::ifstream in(fs::path(VI_SOURCE_ROOT) / "data" / "config.txt");
+    auto config = nlohmann::json::parse(in);
+    auto& settings = config["config"][0];
+    settings["analytics"] = nlohmann::json::array({{{"collector", s.collector}, {"siteId", s.siteId}}});
+    settings["rating"][0]["storePage"] = s.storePage;
+    std::ofstream(dir_ / "data" / "config.txt") << config.dump(2);
+    std::ofstream(dir_ / "data" / "questions.txt") << smallBank().dump(2);
+    // The game's art and clips; its sounds, or, while the game has none yet, a short tick under
+    // the name of every sound these tests listen for.
+    const fs::path source = fs::path(VI_SOURCE_ROOT) / "assets";
+    fs::create_directories(dir_ / "assets");
+    for (const char* part : {"art", "clips"}) fs::create_directory_symlink(source / part, dir_ / "assets" / part);
+    if (fs::is_directory(source / "sounds")) {
+      fs::create_directory_symlink(source / "sounds", dir_ / "assets" / "sounds");
+    } else {
+      fs::create_directories(dir_ / "assets" / "sounds");
+      const fs::path tick = fs::path(VI_SOURCE_ROOT) / "tests" / "platform" / "fixtures" / "assets" / "sounds" / "tick.ogg";
+      for (const char* name : {"startSound", "playSound", "endingSound", "menu_up", "menu_down", "score_counter", "answer_over",
+                               "loadingSound", "chirp", "flyIn", "tap", "shiftWeight"})
+        fs::copy_file(tick, dir_ / "assets" / "sounds" / (std::string(name) + ".ogg"));
+    }
+  }
+  ~AppDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// One run of the game: the harness on an application folder and a storage folder of the test's.
+class GameRun {
+ public:
+  GameRun(const AppDir& app, const std::filesystem::path& storage) : GameRun(app, storage, GameHarness::Options{}) {}
+  GameRun(const AppDir& app, const std::filesystem::path& storage, GameHarness::Options o) : h_(options(app, std::move(o))) {
+    platform::Assets::setStorageDir(storage);
+  }
+  GameHarness& h() { return h_; }
+  vz::Tracking& tracking() { return vz::Tracking::getInstance(); }
+  vz::Rating& rating() { return vz::Rating::getInstance(); }
+  vz::SoundControl& sound() { return vz::SoundControl::getInstance(); }
+  vz::Player& player() { return vz::Player::getInstance(); }
+  platform::SilentAudio& audio() { return dynamic_cast<platform::SilentAudio&>(h_.runtime().rt().audio()); }
+
+  // Runs the loop until the rating prompt's store check has answered, waiting on the loop's
+  // posts (not on the clock), then lets the dialog fade in.
+  void settlePrompt() {
+    auto* p = rating().service();
+    for (int i = 0; p && i < 400 && p->checking(); ++i) {
+      h_.runtime().loop().waitForPosted(25ms);
+      h_.advance(0ms);
+    }
+    h_.advance(400ms);
+  }
+
+  // A whole game on the easy level, answered through taps: right, wrong, right, wrong... until
+  // the game is over. Returns the number of questions answered.
+  int playGame(const std::string& level = "easy") {
+    vz::Player::getInstance().updateBoardingValue();
+    vz::Player::getInstance().updateLevelChoice(level);
+    vz::GameTimer::getInstance().configTimer(level);
+    vz::Game::getInstance().setGamePoint(vz::Config::getInstance().getLevelPoint(level));
+    if (auto* menu = h_.app().menuView) menu->hideToBack();
+    vz::Game::getInstance().startGame();
+    h_.advance(600ms);
+    auto ended = [&] {
+      for (const auto& e : tracking().trackedEvents())
+        if (e.action == "Game - End") return true;
+      return false;
+    };
+    int answered = 0;
+    auto& view = *h_.app().gameView;
+    while (!ended() && answered < 20) {
+      const bool right = answered % 2 == 0;
+      const int slot = right ? view.correctSlot() : (view.correctSlot() == 1 ? 2 : 1);
+      if (!h_.tap("gameView/answer_" + std::to_string(slot) + "_mov")) break;
+      ++answered;
+      // The next question takes taps once it is open.
+      h_.advanceUntil([&] { return ended() || (view.answerClip(1) && view.answerClip(1)->hasTapListener()); }, 10s);
+    }
+    h_.advance(1s);
+    return answered;
+  }
+
+ private:
+  static GameHarness::Options options(const AppDir& app, GameHarness::Options o) {
+    o.appDir = app.dir();
+    return o;
+  }
+  GameHarness h_;
+};
+
+}  // namespace services_testing
