@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <regex>
 
 #include "BuildInfo.h"
@@ -13,12 +14,27 @@
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/Runtime.h"
+#include "platform/script/ScriptRunner.h"
 #include "platform/system/WindowDriver.h"
+
+namespace {
+
+// A scripted run without a window opens no pages; it notes what it would have opened.
+class TracingBrowser final : public platform::Browser {
+ public:
+  bool open(const std::string& url) override {
+    platform::trace("browser (headless run): not opening " + url);
+    return true;
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Vezur Izavur, a Bible trivia quiz game"};
   std::string dataDir, storageDir, window = "640x1136";
-  bool fullscreen = false, debug = false, version = false;
+  std::string scriptFile, shotsDir;
+  bool fullscreen = false, debug = false, version = false, headless = false;
   cli.add_option("--data-dir", dataDir, "Folder holding the game's data/ and assets/ (default: the installed copy or the source tree)");
   cli.add_option("--storage-dir", storageDir, "Folder for the player's profile and the debug log (default: $XDG_DATA_HOME/vezur-izavur)");
   cli.add_option("--window", window, "Window size as WIDTHxHEIGHT")->check([](const std::string& s) {
@@ -27,11 +43,30 @@ int main(int argc, char** argv) {
   cli.add_flag("--fullscreen", fullscreen, "Start full screen");
   cli.add_flag("--debug", debug, "Echo the debug log to stderr");
   cli.add_flag("--version", version, "Print the version and exit");
+  cli.add_flag("--headless", headless, "No window: run the script on a virtual clock, as fast as it goes (needs --script)");
+  cli.add_option("--script", scriptFile, "Play the steps of a script file (taps, keys, waits, screenshots); the exit code says whether every step passed")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--screenshots", shotsDir, "Folder for the script's screenshots");
+  std::optional<std::uint64_t> seed;
+  cli.add_option("--seed", seed, "Seed for the question shuffle and every other draw (a repeatable run)");
   CLI11_PARSE(cli, argc, argv);
 
   if (version) {
     std::cout << "vezur-izavur " << platform::build::kVersion << "\n";
     return 0;
+  }
+  if (headless && scriptFile.empty()) {
+    std::fprintf(stderr, "vezur-izavur: --headless needs --script FILE (a headless game has no player)\n");
+    return 2;
+  }
+  std::optional<platform::Script> script;
+  if (!scriptFile.empty()) {
+    try {
+      script = platform::Script::load(scriptFile);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "vezur-izavur: %s\n", e.what());
+      return 2;
+    }
   }
   if (!dataDir.empty()) {
     // Without its art the game could not even show the loader's message, so a folder that is
@@ -53,25 +88,53 @@ int main(int argc, char** argv) {
   platform::DebugLog::open(platform::Assets::storageDir() / "debug.log", debug);
   platform::trace(std::string("vezur-izavur ") + platform::build::kVersion + " starting; data from " +
                   platform::Assets::appDir().string());
-  vz::Random::seedFromSystem();
+  if (seed) vz::Random::seed(*seed);
+  else vz::Random::seedFromSystem();
 
   platform::WindowOptions options;
   options.width = std::stoi(window.substr(0, window.find('x')));
   options.height = std::stoi(window.substr(window.find('x') + 1));
   options.fullscreen = fullscreen;
 
+  int exitCode = 0;
   try {
     platform::Runtime::Parts parts;
-    parts.clock = std::make_unique<platform::RealClock>();
-    parts.renderer = platform::makeWindowRenderer(options);
-    parts.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
+    if (headless) {
+      parts.clock = std::make_unique<platform::VirtualClock>();
+      parts.renderer = platform::makeHeadlessRenderer(options.width, options.height);
+      parts.makeAudio = [](platform::Loop& loop) { return platform::makeSilentAudio(loop); };
+      parts.browser = std::make_unique<TracingBrowser>();
+    } else {
+      parts.clock = std::make_unique<platform::RealClock>();
+      parts.renderer = platform::makeWindowRenderer(options);
+      parts.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
+    }
     platform::Runtime rt(std::move(parts));
     // Our sound mixes with other apps' and follows the device's silent switch.
     rt.audio().setAmbientMode(true);
 
     auto* app = rt.stage().addChild(std::make_unique<vz::App>());
     app->addedToStageHandler();
-    platform::runWindowed(rt);
+    if (script) {
+      platform::ScriptRunner::Options so;
+      so.screenshots = shotsDir;
+      so.designToStage = [app](platform::Point p) {
+        return platform::Point{app->centerX() + p.x * app->appScale(), app->centerY() + p.y * app->appScale()};
+      };
+      so.report = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+      platform::ScriptRunner runner(rt, std::move(*script), so);
+      if (headless) {
+        runner.runVirtual();
+      } else {
+        platform::WindowedOptions wo;
+        wo.afterTurn = [&runner] { runner.afterTurn(); };
+        platform::runWindowed(rt, wo);
+      }
+      // A window closed before the script ended did not play it through.
+      exitCode = runner.finished() ? runner.exitCode() : platform::ScriptRunner::kStepFailed;
+    } else {
+      platform::runWindowed(rt);
+    }
     app->shutDown();
     vz::App::resetInstances();
   } catch (const std::exception& e) {
@@ -81,5 +144,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::DebugLog::close();
-  return 0;
+  return exitCode;
 }

@@ -331,8 +331,9 @@ void Player::unlockChainFreeCredit() {
     unlockChainShowAward();
     return;
   }
-  // Set to 1, not raised by 1: credits bought earlier at this level are replaced.
-  slot({"lifelines", name->c_str(), "credits", level.c_str()}) = 1;
+  // At least 1: a lifeline with no credit at this level gets its free one, but credits bought in
+  // the shop before the unlock (the shop sells uses of locked lifelines too) are kept.
+  if (getLLCredit(*name, level) < 1) slot({"lifelines", name->c_str(), "credits", level.c_str()}) = 1;
   saveGameProgress("single_LL_free_credit", [this] { unlockChainShowAward(); });
 }
 
@@ -424,6 +425,11 @@ void Player::resetCart() {
 }
 
 void Player::makePurchase(Action action) {
+  // An empty cart buys nothing: its total may be left over from a cart that was cancelled.
+  bool anything = false;
+  for (const char* name : {"shock", "freeze", "call"})
+    for (const char* level : kLevels) anything = anything || getCartItem(name, level) > 0;
+  if (!anything) return;
   cartCallBack_ = std::move(action);
   slot({"credits"}) = getCartTotal();
   saveGameProgress("credit_tally_update", [this] { purchaseCredits(); });
@@ -445,9 +451,9 @@ void Player::purchaseDone() {
 
 int Player::getPurchaseNotificationState() const { return num({"cart", "notification"}); }
 
-void Player::turnOffPurchaseNotification() {
+void Player::turnOffPurchaseNotification(Action action) {
   slot({"cart", "notification"}) = getPurchaseNotificationState() == 1 ? 0 : 1;
-  saveGameProgress("update_purchase_notification_state");
+  saveGameProgress("update_purchase_notification_state", std::move(action));
 }
 
 int Player::getNotificationState() const { return num({"settings", "notification"}); }

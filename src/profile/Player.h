@@ -102,9 +102,11 @@ class Player : public VezurIzavur, public SingleInstance<Player> {
   int getCartItem(const std::string& lifeline, const std::string& level) const;
   int getCartTotal() const;
   void resetCart();
+  // Buys the cart; with every count at 0 it does nothing (and never calls back).
   void makePurchase(Action action);
   int getPurchaseNotificationState() const;
-  void turnOffPurchaseNotification();
+  // Flips the purchase-confirmation flag and saves it; `action` runs once the save has finished.
+  void turnOffPurchaseNotification(Action action = {});
   int getNotificationState() const;
   void resetNotificationStatus();
 

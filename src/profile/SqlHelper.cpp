@@ -419,8 +419,9 @@ void SqlHelper::updateSingleLifeLineCredit(Action action) {
   if (!name || !isEarned(*name) || !isLevel(level))
     return fail("updateSingleLifeLineCredit", "no usage-credit column for the lifeline and level",
                 "lifeline \"" + name.value_or("") + "\", level \"" + level + "\"", std::move(action));
+  // The count the unlock left in memory: 1, or more when credits were bought before the unlock.
   write("updateSingleLifeLineCredit", updateSql("usage_credits_" + *name + "_ll_" + level + " = ?2"),
-        {userName(), std::int64_t{1}}, std::move(action));
+        {userName(), std::int64_t{player_->getLLCredit(*name, level)}}, std::move(action));
 }
 
 void SqlHelper::useLifelineCredit(std::optional<std::string> lifeline, int value, Action action,

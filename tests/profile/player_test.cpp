@@ -206,16 +206,48 @@ TEST_F(PlayerState, ATallyPastItsThresholdStillUnlocks) {
   EXPECT_EQ(p.get_LL_Name_By_ID(), std::optional<std::string>("freeze"));
 }
 
-TEST_F(PlayerState, TheFreeCreditReplacesCreditsBoughtBefore) {
+// The free credit of an unlock is "at least 1": a lifeline with no credit at the level played
+// gets 1, but credits bought in the shop before the unlock are kept, and the store writes the
+// count that memory holds, not a constant.
+TEST_F(PlayerState, TheFreeCreditIsAtLeastOneAndKeepsCreditsBoughtBefore) {
+  struct Row {
+    int bought;  // credits held at the level played before the unlock
+    int after;
+  };
+  for (auto r : {Row{0, 1}, Row{1, 1}, Row{3, 3}}) {
+    SCOPED_TRACE(r.bought);
+    ASSERT_NO_FATAL_FAILURE(w.startLoaded());
+    auto& p = *w.player;
+    p.updateLevelChoice("easy");
+    p.getUserObj()["lifelines"]["shock"]["credits"] = {{"easy", r.bought}, {"med", 2}, {"hard", 0}};
+    p.saveGameProgress("update_LL_credits");
+    p.getUserObj()["stats"]["answers"]["correct"] = 5;
+    p.check_LL_Unlock_Talley([] {});
+    ASSERT_TRUE(w.settle());
+    ASSERT_TRUE(p.get_LL_UnLock_Status("shock"));
+    EXPECT_EQ(p.getLLCredit("shock", std::string("easy")), r.after);
+    EXPECT_EQ(p.getLLCredit("shock", std::string("med")), 2) << "other levels stay as they were";
+    const auto row = profileRow(w.dbFile);
+    EXPECT_EQ(row.at("usage_credits_shock_ll_easy"), v(std::to_string(r.after).c_str()));
+    EXPECT_EQ(row.at("usage_credits_shock_ll_med"), v("2"));
+    w.notes->closeAward();
+  }
+}
+
+// A cancelled cart leaves its total behind; buying an empty cart afterwards must not charge it.
+TEST_F(PlayerState, AnEmptyCartBuysNothing) {
   auto& p = *w.player;
-  p.updateLevelChoice("easy");
-  p.getUserObj()["lifelines"]["shock"]["credits"] = {{"easy", 3}, {"med", 2}, {"hard", 0}};
-  p.getUserObj()["stats"]["answers"]["correct"] = 5;
-  p.check_LL_Unlock_Talley([] {});
+  p.getUserObj()["credits"] = 30;
+  p.addToCart("freeze", "med", 1, 10);
+  p.resetCart();
+  ASSERT_EQ(p.getCartTotal(), 10);
+  int done = 0;
+  p.makePurchase([&] { ++done; });
+  EXPECT_EQ(p.getCredit(), 30);
+  EXPECT_TRUE(issuedNothing());
   ASSERT_TRUE(w.settle());
-  EXPECT_EQ(p.getLLCredit("shock", std::string("easy")), 1);
-  EXPECT_EQ(p.getLLCredit("shock", std::string("med")), 2);
-  EXPECT_EQ(profileRow(w.dbFile).at("usage_credits_shock_ll_easy"), v("1"));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(p.getCredit(), 30);
 }
 
 // Every write of the chain fails: each says so, the chain goes on from memory, the award panel

@@ -183,8 +183,14 @@ TEST_P(Store, EverySaveLandsInItsColumnAndNowhereElse) {
       {"update_Next_LL_Unlock_Id", [&] { u["lifelines"]["unlock_order"] = 3; }, {{"next_ll_id_unlocked", v("3")}}},
       {"update_Next_LL_Unlock_Id", [&] { u["lifelines"]["unlock_order"] = 4; }, {{"next_ll_id_unlocked", v("0")}}},
       {"update_New_LL_Earned_ID", [&] { u["lifelines"]["recently_earned"] = 2; }, {{"recently_earned_ll", v("2")}}},
-      {"single_LL_free_credit", [&] { p.updateLevelChoice("easy"); u["lifelines"]["recently_earned"] = 3; },
-       {{"usage_credits_call_ll_easy", v("1")}}},
+      // The count the unlock left in memory (at least 1; more when credits were bought first).
+      {"single_LL_free_credit",
+       [&] {
+         p.updateLevelChoice("easy");
+         u["lifelines"]["recently_earned"] = 3;
+         u["lifelines"]["call"]["credits"]["easy"] = 4;
+       },
+       {{"usage_credits_call_ll_easy", v("4")}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.save);

@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Random.h"
 #include "platform/display/TextField.h"
+#include "platform/script/TapCheck.h"
 #include "platform/system/Assets.h"
 #include "screens/MenuView.h"
 
@@ -14,7 +15,7 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options o) : opts_(std::move(o)) {
   vz::App::resetInstances();
-  t_ = std::make_unique<TestRuntime>(opts_.width, opts_.height, opts_.cpuArch);
+  t_ = std::make_unique<TestRuntime>(opts_.width, opts_.height, opts_.cpuArch, opts_.makeAudio);
   if (!opts_.appDir.empty()) platform::Assets::setAppDir(opts_.appDir);
   vz::Random::seed(opts_.seed);
 }
@@ -72,29 +73,12 @@ std::string GameHarness::text(const std::string& path) const {
 }
 
 bool GameHarness::tap(const std::string& path) {
-  auto* o = find(path);
-  if (!o) {
-    ADD_FAILURE() << "tap: nothing is named " << path;
+  const auto check = platform::checkTap(t_->stage(), path);
+  if (!check.ok()) {
+    ADD_FAILURE() << "tap: " << check.problem;
     return false;
   }
-  if (!o->shownOnStage()) {
-    ADD_FAILURE() << "tap: " << path << " is not on screen (hidden)";
-    return false;
-  }
-  if (!o->hasTapListener()) {
-    ADD_FAILURE() << "tap: " << path << " is not wired (no tap listener)";
-    return false;
-  }
-  const auto centre = o->worldTransform().apply(o->localBounds().center());
-  auto& st = t_->stage();
-  auto* hit = st.hitTest(centre);
-  auto* target = platform::Stage::tapTargetOf(hit);
-  if (target != o) {
-    ADD_FAILURE() << "tap: " << path << " is covered at (" << centre.x << ", " << centre.y << ") by "
-                  << (hit ? hit->path() : std::string("nothing that takes taps"));
-    return false;
-  }
-  st.tapAt(centre);
+  t_->stage().tapAt(check.at);
   return true;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/Geometry.h"
+#include "platform/loop/Time.h"
+
+namespace platform {
+
+// A scripted run: what a player would do, one step a line.
+//
+//   # a comment; blank lines are skipped
+//   wait 1500                  let 1.5 s of game time pass
+//   until menuView/play_btn    wait until the object is on screen and would take a tap
+//   until menuView/play_btn 20000   ... for at most 20 s of game time (default 30 s)
+//   tap menuView/play_btn      tap the object's centre, through the same hit test as a finger
+//   tap @320,900               tap a point of the 640 x 1136 design frame
+//   key Escape                 press a key (SDL key names: Return, Escape, 1, B, F11, ...)
+//   shot menu                  write a screenshot as menu.png into the screenshot folder
+//   quit                       end the run here
+//
+// A step whose target is missing, hidden, unwired or covered fails the run.
+struct ScriptStep {
+  enum class Kind { Wait, Until, Tap, TapAt, Key, Shot, Quit };
+  Kind kind = Kind::Wait;
+  int line = 0;
+  Duration duration{0};  // wait; until's limit
+  std::string target;    // until, tap: object path; key: key name; shot: file stem
+  Point at{};            // tap @x,y: design-frame point
+
+  std::string describe() const;
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;
+
+  // Throws std::runtime_error naming the line and what is wrong with it.
+  static Script parse(const std::string& text);
+  static Script load(const std::filesystem::path& file);
+};
+
+}  // namespace platform
