@@ -90,7 +90,7 @@ void SoundControl::stopEverything() {
 
 void SoundControl::setMuteState(bool muted) {
   request("setMuteState");
-  isMuted_ = muted;
+  isMuted_ = muted || held_;  // a prompt already up keeps its silence
   playerMuted_ = muted;
 }
 

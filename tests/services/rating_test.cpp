@@ -105,6 +105,30 @@ TEST(RatingSound, AtTheMainMenuTheIntroMusicComesBack) {
   std::filesystem::remove_all(storage);
 }
 
+// A run that ended while the prompt was up (or could not show it) asks at the next start, over
+// the loader: the title sequence that runs behind it stays silent until the player answers.
+TEST(RatingSound, APromptAtStartKeepsTheTitleSilentUntilAnswered) {
+  Store store;
+  AppDir app({.storePage = store.page()});
+  const auto storage = freshDir("storage");
+  std::ofstream(storage / vz::Rating::kStateFile) << R"({"launches": 2, "events": 5, "since": 1})";
+  {
+    GameRun run(app, storage);
+    run.h().start();
+    run.settlePrompt();
+    ASSERT_TRUE(run.h().shown("ratingPrompt"));
+    // The loader, the profile and the title go on behind it.
+    ASSERT_TRUE(run.h().advanceUntil([&] { return run.h().app().isLoaded() && run.h().shown("menuView/play_btn"); }));
+    run.h().advance(3s);
+    ASSERT_EQ(run.tracking().getCurrentScene(), "Main Menu");
+    EXPECT_TRUE(run.h().shown("ratingPrompt"));
+    EXPECT_TRUE(run.audio().playing().empty()) << run.audio().playing().front();
+    ASSERT_TRUE(run.h().tap("ratingPrompt/card/never_btn"));
+    EXPECT_EQ(run.audio().playingCount("startSound"), 1) << "the menu's music";
+  }
+  std::filesystem::remove_all(storage);
+}
+
 TEST(RatingCount, AskMeLaterResetsTheConditionsAndTheNextFinishedGameCounts) {
   Store store;
   AppDir app({.storePage = store.page()});
