@@ -98,20 +98,7 @@ class AppDir {
     settings["rating"][0]["storePage"] = s.storePage;
     std::ofstream(dir_ / "data" / "config.txt") << config.dump(2);
     std::ofstream(dir_ / "data" / "questions.txt") << smallBank().dump(2);
-    // The game's art and clips; its sounds, or, while the game has none yet, a short tick under
-    // the name of every sound these tests listen for.
-    const fs::path source = fs::path(VI_SOURCE_ROOT) / "assets";
-    fs::create_directories(dir_ / "assets");
-    for (const char* part : {"art", "clips"}) fs::create_directory_symlink(source / part, dir_ / "assets" / part);
-    if (fs::is_directory(source / "sounds")) {
-      fs::create_directory_symlink(source / "sounds", dir_ / "assets" / "sounds");
-    } else {
-      fs::create_directories(dir_ / "assets" / "sounds");
-      const fs::path tick = fs::path(VI_SOURCE_ROOT) / "tests" / "platform" / "fixtures" / "assets" / "sounds" / "tick.ogg";
-      for (const char* name : {"startSound", "playSound", "endingSound", "menu_up", "menu_down", "score_counter", "answer_over",
-                               "loadingSound", "chirp", "flyIn", "tap", "shiftWeight"})
-        fs::copy_file(tick, dir_ / "assets" / "sounds" / (std::string(name) + ".ogg"));
-    }
+    fs::create_directory_symlink(fs::path(VI_SOURCE_ROOT) / "assets", dir_ / "assets");
   }
   ~AppDir() {
     std::error_code ec;
