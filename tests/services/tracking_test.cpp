@@ -261,6 +261,17 @@ TEST(TrackingScenes, TheMusicOfEachScene) {
   vz::App::resetInstances();
 }
 
+TEST(TrackingOff, TheShippedSettingsNameNoCollector) {
+  vz::App::resetInstances();
+  testing_support::TestRuntime t;  // the source tree's data
+  auto& config = vz::Config::getInstance();
+  config.openFile(nullptr);
+  EXPECT_EQ(config.getAnalyticsCollector(), "") << "a children's game sends nothing until its operator sets a collector";
+  EXPECT_TRUE(platform::RatingPrompt::availableFor(config.getRateStorePage()));
+  EXPECT_FALSE(config.getRateAppId().empty());
+  vz::App::resetInstances();
+}
+
 // Whatever the game would send, to whatever address, goes through the proxy named in the
 // environment: so a proxy that sees nothing proves that nothing left.
 class Proxied {
