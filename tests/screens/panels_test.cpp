@@ -90,6 +90,11 @@ TEST(InGameCards, HelpAndInformationStopTheClockUntilTheyClose) {
     g.h().advance(kSlide);
     EXPECT_TRUE(g.h().shown(c.card));
     EXPECT_EQ(g.h().app().panelBG->look(), "menu");
+    if (c.card == std::string("helpPanel")) {
+      // The help's figures come from the settings.
+      EXPECT_EQ(g.h().text("helpPanel/med_points_txt"), "+20");
+      EXPECT_EQ(g.h().text("helpPanel/freeze_unlock_txt"), "15");
+    }
     auto* a1 = g.answerClip(1);
     const auto centre = a1->worldTransform().apply(a1->localBounds().center());
     EXPECT_NE(platform::Stage::tapTargetOf(g.h().stage().hitTest(centre)), a1) << "an answer takes taps through the card";
