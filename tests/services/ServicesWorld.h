@@ -33,6 +33,7 @@
 #include "sound/SoundControl.h"
 #include "support/GameHarness.h"
 #include "support/TestCollector.h"
+#include "sound/WholeGame.h"
 
 namespace services_testing {
 
@@ -135,33 +136,29 @@ class GameRun {
     h_.advance(400ms);
   }
 
-  // A whole game on the easy level, answered through taps: right, wrong, right, wrong... until
-  // the game is over. Returns the number of questions answered.
-  int playGame(const std::string& level = "easy") {
-    vz::Player::getInstance().updateBoardingValue();
-    vz::Player::getInstance().updateLevelChoice(level);
-    vz::GameTimer::getInstance().configTimer(level);
-    vz::Game::getInstance().setGamePoint(vz::Config::getInstance().getLevelPoint(level));
-    if (auto* menu = h_.app().menuView) menu->hideToBack();
-    vz::Game::getInstance().startGame();
-    h_.advance(600ms);
-    auto ended = [&] {
-      for (const auto& e : tracking().trackedEvents())
-        if (e.action == "Game - End") return true;
-      return false;
-    };
+  // A whole game as a player plays it, from the start of the app, through taps: the title,
+  // Play, the medium level, the Bible lifeline opened and closed, then the six questions of the
+  // bank answered right, wrong, right... to the game over and the end screen. Returns the number
+  // of questions answered.
+  int playWholeGame() {
+    sound_testing::WholeGame g(h_, [&](const std::function<bool()>& done, platform::Duration limit) {
+      return h_.advanceUntil(done, limit);
+    });
+    g.start();
+    g.menuReady();
+    g.play();
+    g.levelPanel();
+    g.chooseLevel();
+    g.openBible();
+    g.closeBible();
     int answered = 0;
-    auto& view = *h_.app().gameView;
-    while (!ended() && answered < 20) {
-      const bool right = answered % 2 == 0;
-      const int slot = right ? view.correctSlot() : (view.correctSlot() == 1 ? 2 : 1);
-      if (!h_.tap("gameView/answer_" + std::to_string(slot) + "_mov")) break;
-      ++answered;
-      // The next question takes taps once it is open.
-      h_.advanceUntil([&] { return ended() || (view.answerClip(1) && view.answerClip(1)->hasTapListener()); }, 10s);
+    for (; answered < 5 && !::testing::Test::HasFatalFailure(); ++answered) {
+      g.answer(answered % 2 == 0);
+      g.nextQuestion();
     }
-    h_.advance(1s);
-    return answered;
+    g.lastAnswer();
+    h_.advance(3s);  // the end screen is up
+    return answered + 1;
   }
 
  private:

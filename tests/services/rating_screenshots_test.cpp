@@ -31,9 +31,7 @@ TEST(RatingScreenshots, ThePromptOverTheEndOfAGame) {
       o.width = s.w;
       o.height = s.h;
       GameRun run(app, storage, o);
-      run.h().startAtMainMenu();
-      run.playGame();
-      run.h().advance(3s);  // the end screen has come up and counted
+      run.playWholeGame();
       // Its fifth finished game.
       for (int game = 0; game < 5; ++game) run.rating().incrementRate();
       run.settlePrompt();

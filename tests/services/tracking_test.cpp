@@ -2,6 +2,7 @@
 // reports arrives with its texts; a collector that is down, slow or answering errors changes
 // nothing in the game; with no collector set nothing leaves the machine.
 #include <cstdlib>
+#include <map>
 
 #include "ServicesWorld.h"
 
@@ -143,8 +144,7 @@ GameResult playOnce(const Settings& s, const std::function<void(GameRun&)>& whil
   GameResult r{};
   {
     GameRun run(app, storage);
-    run.h().startAtMainMenu();
-    r.answered = run.playGame();
+    r.answered = run.playWholeGame();
     r.score = run.player().getScore();
     r.lives = run.player().getLives();
     r.scene = run.tracking().getCurrentScene();
@@ -173,24 +173,45 @@ TEST(TrackingReports, AScriptedGameArrivesAsTheGameReportedIt) {
   EXPECT_EQ(screens, wantScreens);
   EXPECT_EQ(events, wantEvents);
   EXPECT_EQ(collector.requests(), static_cast<int>(reports));
-  // The game's own reports, as tabled.
-  auto has = [&](const std::string& line) { return std::find(events.begin(), events.end(), line) != events.end(); };
-  EXPECT_EQ(screens.front(), "screen Main Menu");
-  EXPECT_TRUE(std::find(screens.begin(), screens.end(), "screen Game") != screens.end());
-  EXPECT_TRUE(has("event Game Play | Game - Start | Game - Start - easy"));
-  EXPECT_TRUE(has("event Game Play | Game - End | Game - End - easy"));
-  int correct = 0, wrong = 0;
-  for (const auto& e : r.events) {
-    if (e.action == "Trivia Question - Correct") ++correct;
-    if (e.action == "Trivia Question - Wrong") ++wrong;
-    if (e.action.rfind("Trivia Question", 0) == 0) {
-      // The question's id, a dash, and the text shown on the game screen.
-      EXPECT_TRUE(e.label.size() > 4 && e.label[3] == '-' && e.label.rfind("10", 0) == 0) << e.label;
+  // What this script makes the game report, as tabled; each trivia label is the question's id, a
+  // dash and the text shown, checked against the bank and then written as "<question>".
+  std::map<std::string, std::string> titles;
+  const auto bank = smallBank();
+  for (const auto& q : bank["question"]) titles[q["id"].get<std::string>()] = q["question_title"].get<std::string>();
+  std::vector<std::string> got;
+  for (std::string line : arrived(collector)) {
+    const std::string trivia = "event Game Play | Trivia Question - ";
+    if (line.rfind(trivia, 0) == 0) {
+      const auto bar = line.find(" | ", trivia.size());
+      const std::string label = line.substr(bar + 3);
+      const auto dash = label.find('-');
+      EXPECT_EQ(titles[label.substr(0, dash)], label.substr(dash + 1)) << line;
+      line = line.substr(0, bar + 3) + "<question>";
     }
+    got.push_back(line);
   }
-  EXPECT_EQ(correct + wrong, r.answered);
-  EXPECT_GE(wrong, 1);
-  EXPECT_GE(correct, 1);
+  const std::vector<std::string> want = {
+      "screen Main Menu",
+      "event Interface | Play Button | Main Menu",
+      "screen Level",
+      "event Interface | Medium Level Button | level",
+      "event Game Play | Game - Start | Game - Start - med",
+      "screen Game",
+      "event Game Play | Bible Lifeline Button Pressed | lifeline",
+      "screen Bible Popup",
+      "screen Game",
+      "event Interface | Close Bible POP Button | level",
+      "event Game Play | Trivia Question - Correct | <question>",
+      "event Game Play | Trivia Question - Wrong | <question>",
+      "event Game Play | Trivia Question - Correct | <question>",
+      "event Game Play | Trivia Question - Wrong | <question>",
+      "event Game Play | Trivia Question - Correct | <question>",
+      "event Game Play | Trivia Question - Correct | <question>",
+      "event Game Play | Game - End | Game - End - med",
+      "screen END GAME",
+  };
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(r.answered, 6);
 }
 
 TEST(TrackingReports, ACollectorThatIsDownSlowOrAnsweringErrorsChangesNothingInTheGame) {
@@ -319,11 +340,10 @@ TEST(TrackingOff, WithNoCollectorSetNothingLeavesTheMachine) {
     const auto storage = freshDir("storage");
     {
       GameRun run(app, storage);
-      run.h().startAtMainMenu();
-      run.playGame();
+      run.playWholeGame();
       auto& tracking = run.tracking();
       EXPECT_EQ(tracking.available(), c.sends);
-      EXPECT_EQ(tracking.getCurrentScene(), "Game") << "scenes are kept either way";
+      EXPECT_EQ(tracking.getCurrentScene(), "END GAME") << "scenes are kept either way";
       EXPECT_GE(tracking.reportedScenes().size(), 2u);
       if (c.sends) {
         ASSERT_TRUE(tracking.client()->waitUntilSettled(1, 10s));
