@@ -75,11 +75,15 @@ def hit(w, h, x=0, y=0):
 def card(name, w, h, title):
     """A parchment card w x h (the paper itself), drawn with room for its shadow."""
     W, H = w + 24, h + 28
-    defs = (SOFT + '<linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFCF3"/>'
+    defs = ('<linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFCF3"/>'
             '<stop offset="0.55" stop-color="#FFF6E0"/><stop offset="1" stop-color="#F6E6C0"/></linearGradient>'
             '<radialGradient id="hl" cx="0.12" cy="0.05" r="0.7"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.85"/>'
             '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
-    body = f'''<g transform="translate(0,8)" opacity="0.35" filter="url(#soft)" fill="{INK}"><rect x="12" y="8" width="{w}" height="{h}" rx="28"/></g>
+    # The soft shadow is drawn as a few widening rings, not blurred: a blur over a whole card
+    # costs tens of milliseconds to rasterise.
+    shadow = ''.join(f'<rect x="{12 - k}" y="{14 - k * 0.5}" width="{w + 2 * k}" height="{h + 2 * k}" rx="{28 + k}" '
+                     f'fill="{INK}" fill-opacity="{a}"/>' for k, a in [(7, 0.04), (5, 0.05), (3, 0.07), (1, 0.09)])
+    body = f'''{shadow}
   <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#paper)" stroke="{PAPER_EDGE}" stroke-width="3"/>
   <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#hl)"/>
   <rect x="26" y="22" width="{w - 28}" height="{h - 28}" rx="18" fill="none" stroke="{PAPER_EDGE}" stroke-width="1.5" stroke-dasharray="2 6" stroke-linecap="round"/>'''

@@ -364,6 +364,20 @@ TEST(Restart, NothingOfTheOldGameRunsAfterIt) {
   }
 }
 
+// The points of a right answer count in the game they were earned in: a restart before they have
+// landed lets them land at once, before the end screen reads the score.
+TEST(Restart, ThePointsOfTheLastAnswerCountInTheGameJustEnded) {
+  GameScreen g({simpleMC()});
+  ASSERT_TRUE(g.h().tap(GameScreen::answer(g.view().correctSlot())));
+  g.h().advance(50ms);
+  restartFromTheInformationCard(g);
+  EXPECT_EQ(g.player().getScore(), 10);
+  EXPECT_EQ(g.score(), "10");
+  EXPECT_FALSE(g.h().shown("gameView/ten_points")) << "the points were left in the air";
+  g.h().advance(2s);
+  EXPECT_EQ(g.player().getScore(), 10) << "the points were counted twice";
+}
+
 // The end screen asked for after "RESTART GAME" stays up: the slide-down that the restart began
 // does not finish behind it and lead to the menu.
 TEST(Restart, TheEndScreenOfTheGameJustEndedStaysUp) {
