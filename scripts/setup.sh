@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   bible-kjv bible-kjv-text
   fonts-quicksand fonts-ebgaramond fonts-dejavu-core
+  desktop-file-utils appstream
   "$@"
 )
 

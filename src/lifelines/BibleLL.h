@@ -22,11 +22,16 @@ class BibleLL : public VezurIzavur {
   // Stops the device and its sound, shows "idle", hides it and sends it to the back.
   void closeDevice();
 
+ // True from the start of a use until its end (the Bible device: until it is closed). Attaching
+  // leaves a clip in use alone: it is on the stage already, and a restart would hide it.
+  bool inUse() const { return inUse_; }
+
  private:
   // Adds the clip to the stage, full stage at 0, 0, on top and hidden.
   void addClipToStage();
 
   SoundControl* sound_ = nullptr;
+  bool inUse_ = false;
 };
 
 }  // namespace vz

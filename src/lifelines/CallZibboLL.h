@@ -26,6 +26,10 @@ class CallZibboLL : public VezurIzavur {
   // Starts the effect, unless there is no credit (then nothing shows).
   void callMe();
 
+ // True from the start of a use until its end (the Bible device: until it is closed). Attaching
+  // leaves a clip in use alone: it is on the stage already, and a restart would hide it.
+  bool inUse() const { return inUse_; }
+
  private:
   // Adds the clip to the stage, full stage at 0, 0, at the back, and runs it once hidden.
   void addClipToStage();
@@ -36,6 +40,7 @@ class CallZibboLL : public VezurIzavur {
   LifeLines* lifeLines_ = nullptr;
   SoundControl* sound_ = nullptr;
   std::function<void()> revealAction_;
+  bool inUse_ = false;
 };
 
 }  // namespace vz

@@ -25,6 +25,10 @@ class FreezeLL : public VezurIzavur {
   // Starts the effect, unless there is no credit (then nothing shows).
   void freeze();
 
+ // True from the start of a use until its end (the Bible device: until it is closed). Attaching
+  // leaves a clip in use alone: it is on the stage already, and a restart would hide it.
+  bool inUse() const { return inUse_; }
+
  private:
   // Adds the clip to the stage, full stage at 0, 0, at the back, and runs it once hidden.
   void addClipToStage();
@@ -34,6 +38,7 @@ class FreezeLL : public VezurIzavur {
   LifeLines* lifeLines_ = nullptr;
   SoundControl* sound_ = nullptr;
   std::function<void()> freezeAction_;
+  bool inUse_ = false;
 };
 
 }  // namespace vz

@@ -22,6 +22,10 @@ class ShockLL : public VezurIzavur {
   // Starts the effect, unless there is no credit (then nothing shows).
   void shock();
 
+ // True from the start of a use until its end (the Bible device: until it is closed). Attaching
+  // leaves a clip in use alone: it is on the stage already, and a restart would hide it.
+  bool inUse() const { return inUse_; }
+
  private:
   // Adds the clip to the stage, full stage at 0, 0, at the back, and runs it once hidden.
   void addClipToStage();
@@ -30,6 +34,7 @@ class ShockLL : public VezurIzavur {
 
   LifeLines* lifeLines_ = nullptr;
   SoundControl* sound_ = nullptr;
+  bool inUse_ = false;
 };
 
 }  // namespace vz

@@ -3,11 +3,15 @@
 #include "platform/system/Runtime.h"
 #include "screens/BGView.h"
 #include "screens/LoadView.h"
+#include "screens/ShopView.h"
+#include "screens/ZibboIntroView.h"
 #include "services/Tracking.h"
+#include "sound/SoundControl.h"
 
 namespace vz {
 namespace {
 platform::Tweens& tweens() { return platform::Runtime::current().tweens(); }
+constexpr const char* kButtons[] = {"shop_btn", "play_btn"};
 }  // namespace
 
 MenuView::MenuView() {
@@ -27,19 +31,23 @@ void MenuView::setInstances(Tracking* tracking, ZibboIntroView* zibboIntro, BGVi
 }
 
 void MenuView::init(const std::string& introType) {
+  if (sound_) sound_->stopSound();
   introType_ = introType;
   if (auto* clip = art()) clip->gotoAndStop("idle");
   if (loader_) loader_->hideIt();
   if (bg_) bg_->showIt();
+  disarmButtons();
   for (const char* name : {"title_img", "play_btn", "shop_btn"}) {
     if (auto* p = part(name)) {
+      tweens().killTweensOf(p);
       p->setVisible(false);
       p->setAlpha(0);
     }
   }
+  tweens().killTweensOf(this);
   showOnTop();
   setAlpha(0);
-  tweens().to(this, std::chrono::milliseconds(1000), {.alpha = 1}).onComplete([this] { fadeInTitle(); });
+  tweens().to(this, kFadeIn, {.alpha = 1}).onComplete([this] { fadeInTitle(); });
 }
 
 void MenuView::fadeInTitle() {
@@ -49,7 +57,8 @@ void MenuView::fadeInTitle() {
     return;
   }
   title->setVisible(true);
-  tweens().to(title, std::chrono::milliseconds(1000), {.alpha = 1}).onComplete([this] { readyState(); });
+  // The completion reaches the menu itself, the title's parent: the tween dies with either.
+  tweens().to(title, kFadeIn, {.alpha = 1}).onComplete([this] { readyState(); });
 }
 
 void MenuView::readyState() {
@@ -59,21 +68,95 @@ void MenuView::readyState() {
 }
 
 void MenuView::determinZibboAction() {
-  // Zibbo's entrance comes with the title sequence's own work; until then the buttons come in
-  // straight after the title.
-  fadeInStartBTN();
+  if (!zibboIntro_) {
+    fadeInStartBTN();
+    return;
+  }
+  if (introType_ == "intro") zibboIntro_->flyIn();
+  else if (introType_ == "skip") zibboIntro_->skipFlyIn();
+  else if (introType_ == "level") zibboIntro_->shopRecover();
 }
-
-void MenuView::fadeOutTitle() {}
 
 void MenuView::fadeInStartBTN() {
   showOnTop();
-  for (const char* name : {"shop_btn", "play_btn"}) {
+  for (const char* name : kButtons) {
+    auto* b = part(name);
+    if (!b) continue;
+    b->setVisible(true);
+    const bool play = std::string(name) == "play_btn";
+    tweens().to(b, kFadeIn, {.alpha = 1}).onComplete([this, b, play] {
+      if (play) b->setTapListener([this] { startBTNHandler(); });
+      else b->setTapListener([this] { shopOpen(); });
+    });
+  }
+}
+
+void MenuView::disarmButtons() {
+  for (const char* name : kButtons) {
+    if (auto* b = part(name)) b->removeTapListener();
+  }
+}
+
+void MenuView::startBTNHandler() {
+  // Both go at once: a Shop press during Play's fade would open the shop under the take-off.
+  disarmButtons();
+  if (tracking_) tracking_->trackEvent("Interface", "Play Button", "Main Menu");
+  // The press chirps; the take-off's own sound follows when the buttons have gone.
+  if (sound_) sound_->playChirpSound();
+  fadeOutStartBTN();
+}
+
+void MenuView::fadeOutStartBTN() {
+  for (const char* name : kButtons) {
+    auto* b = part(name);
+    if (!b) continue;
+    tweens().killTweensOf(b);
+    const bool play = std::string(name) == "play_btn";
+    tweens().to(b, kButtonFadeOut, {.alpha = 0}).onComplete([this, b, play] {
+      b->setVisible(false);
+      if (!play) return;
+      disarmButtons();
+      if (auto* clip = art()) clip->gotoAndStop("hide");
+      if (zibboIntro_) zibboIntro_->takeOff();
+    });
+  }
+}
+
+void MenuView::shopOpen() {
+  disarmButtons();
+  if (tracking_) tracking_->trackEvent("Interface", "Shop Button", "Main Menu");
+  if (zibboIntro_) zibboIntro_->shopHide();
+  hideMenu();
+  if (shopView_) shopView_->openShopOnTitleMenu();
+}
+
+void MenuView::hideMenu() {
+  if (bg_) bg_->goToScene(2);
+  hideToBack();
+}
+
+void MenuView::shopRecover() {
+  ++shopRecovers_;
+  setVisible(true);
+  for (const char* name : kButtons) {
     if (auto* b = part(name)) {
-      b->setVisible(true);
-      tweens().to(b, std::chrono::milliseconds(1000), {.alpha = 1});
+      tweens().killTweensOf(b);
+      b->setVisible(false);
+      b->setAlpha(0);
     }
   }
+  disarmButtons();
+  showOnTop();
+  if (sound_) sound_->stopSound();
+  if (zibboIntro_) zibboIntro_->shopRecover();
+}
+
+void MenuView::fadeOutTitle() {
+  tweens().killTweensOf(this);
+  tweens().to(this, kFadeOut, {.alpha = 0}).onComplete([this] {
+    hideToBack();
+    if (bg_) bg_->goToScene(2);
+  });
 }
 
 }  // namespace vz

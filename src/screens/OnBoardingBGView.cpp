@@ -4,14 +4,17 @@ namespace vz {
 
 OnBoardingBGView::OnBoardingBGView() {
   setVisible(false);
+  if (auto* clip = setArt("OnBoardingBGView")) clip->gotoAndStop("one");
 }
 
-void OnBoardingBGView::setInstances() {
+void OnBoardingBGView::setInstances() {}
 
+void OnBoardingBGView::two() {
+  if (auto* clip = art()) clip->gotoAndStop("two");
+  setVisible(true);
+  if (auto* p = parent()) p->setChildIndex(this, std::max(0, p->numChildren() - 2));
 }
 
-void OnBoardingBGView::two() {}
-
-void OnBoardingBGView::hideIt() {}
+void OnBoardingBGView::hideIt() { hideToBack(); }
 
 }  // namespace vz

@@ -3,8 +3,8 @@
 
 namespace vz {
 
-
-// The dimmed backdrop of the onboarding help; its looks are the frames "one" and "two".
+// The dimmed backdrop of the onboarding help; its looks are the frames "one" and "two". It
+// covers the whole stage and takes the taps meant for the game below it.
 class OnBoardingBGView : public VezurIzavur {
  public:
   OnBoardingBGView();
@@ -14,9 +14,6 @@ class OnBoardingBGView : public VezurIzavur {
   void two();
   // Invisible and sent to the back.
   void hideIt();
-
- private:
-
 };
 
 }  // namespace vz

@@ -293,3 +293,30 @@ TEST_F(ClipPlayback, JumpFromAnotherClipsSignalMovesOnceAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hidden clip that plays goes on playing: its frames advance and its signals and scripts run,
+// only nothing is drawn. The game relies on it: the lifeline effects are started while hidden
+// and must run to their resting frame, and a screen hides itself while its clips still move.
+// Drawing may skip what is hidden; the timeline may not.
+TEST_F(ClipPlayback, AHiddenClipPlaysOnAndRaisesItsEvents) {
+  for (bool hideParent : {false, true}) {
+    auto holder = std::make_unique<Container>();
+    auto* parent = t.stage().addChild(std::move(holder));
+    auto clip = Clip::create("Script");
+    Clip* c = parent->addChild(std::move(clip));
+    int signalled = 0, scripted = 0;
+    c->onSignal("four", [&] { ++signalled; });
+    c->addFrameScript(9, [&] { ++scripted; });
+    (hideParent ? static_cast<DisplayObject*>(parent) : c)->setVisible(false);
+    c->play();
+    frames(8);
+    EXPECT_EQ(signalled, 1) << (hideParent ? "hidden parent" : "hidden clip");
+    EXPECT_EQ(scripted, 1) << (hideParent ? "hidden parent" : "hidden clip");
+    EXPECT_EQ(c->currentFrame(), 9);
+    t.stage().removeChild(parent);
+  }
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 #include "screens/GameView.h"
 #include "screens/MenuView.h"
 #include "screens/Panels.h"
+#include "screens/ZibboIntroView.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
 #include "support/GameHarness.h"
@@ -100,6 +101,7 @@ class GameScreen {
     chooseLevel(level);
     // The level panel takes the menu away before the game starts.
     if (auto* menu = h_.app().menuView) menu->hideToBack();
+    if (auto* zibbo = h_.app().zibboIntroView) zibbo->shopHide();  // and Zibbo stops idling
     vz::Game::getInstance().startGame();
     h_.advance(600ms);  // the screen has faded in
   }

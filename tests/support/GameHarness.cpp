@@ -15,7 +15,7 @@ GameHarness::GameHarness() : GameHarness(Options{}) {}
 
 GameHarness::GameHarness(Options o) : opts_(std::move(o)) {
   vz::App::resetInstances();
-  t_ = std::make_unique<TestRuntime>(opts_.width, opts_.height, opts_.cpuArch);
+  t_ = std::make_unique<TestRuntime>(opts_.width, opts_.height, opts_.cpuArch, opts_.makeAudio);
   if (!opts_.appDir.empty()) platform::Assets::setAppDir(opts_.appDir);
   vz::Random::seed(opts_.seed);
 }

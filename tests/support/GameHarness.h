@@ -22,6 +22,8 @@ class GameHarness {
     std::uint64_t seed = 12345;
     // Another application folder (data and assets); empty: the source tree.
     std::filesystem::path appDir = {};
+    // Another audio backend (empty: the silent one that keeps time).
+    TestRuntime::AudioMaker makeAudio = {};
   };
   GameHarness();
   explicit GameHarness(Options o);

@@ -30,7 +30,7 @@ std::filesystem::path freshDir() {
 
 }  // namespace
 
-TestRuntime::TestRuntime(int width, int height, std::string cpuArch)
+TestRuntime::TestRuntime(int width, int height, std::string cpuArch, AudioMaker makeAudio)
     : storage_(freshDir()),
       urls_(std::make_shared<std::vector<std::string>>()),
       traces_(std::make_shared<std::vector<std::string>>()) {
@@ -41,7 +41,7 @@ TestRuntime::TestRuntime(int width, int height, std::string cpuArch)
   platform::Runtime::Parts parts;
   parts.clock = std::make_unique<platform::VirtualClock>();
   parts.renderer = platform::makeHeadlessRenderer(width, height);
-  parts.makeAudio = [](platform::Loop& l) { return platform::makeSilentAudio(l); };
+  parts.makeAudio = makeAudio ? std::move(makeAudio) : [](platform::Loop& l) { return platform::makeSilentAudio(l); };
   parts.browser = std::make_unique<RecordingBrowser>(urls_);
   parts.cpuArchitecture = std::move(cpuArch);
   rt_ = std::make_unique<platform::Runtime>(std::move(parts));

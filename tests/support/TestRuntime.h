@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@ namespace testing_support {
 // records what it was asked to open, and a fresh temporary storage folder.
 class TestRuntime {
  public:
-  explicit TestRuntime(int width = 640, int height = 1136, std::string cpuArch = "x86_64");
+  using AudioMaker = std::function<std::unique_ptr<platform::Audio>(platform::Loop&)>;
+  // `makeAudio`: another audio backend (the default is the silent one).
+  explicit TestRuntime(int width = 640, int height = 1136, std::string cpuArch = "x86_64", AudioMaker makeAudio = {});
   ~TestRuntime();
 
   platform::Runtime& rt() { return *rt_; }

@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/loop/Time.h"
@@ -32,6 +34,13 @@ class Audio {
   // The "ambient" mode: mixes with other apps' sound and follows the device's silent switch.
   // Set it before the first sound plays.
   virtual void setAmbientMode(bool ambient) = 0;
+
+  // The device's own clock: how much sound it has taken since it opened. Nothing for a backend
+  // without a device. A scripted run can make the game's clock follow it.
+  virtual std::optional<Duration> devicePosition() const { return std::nullopt; }
+  // Waits (on a condition, not by sleeping) until the device has taken `position`, or the
+  // real-time timeout passes. False on timeout, and at once without a device.
+  virtual bool waitForDevice(Duration /*position*/, std::chrono::milliseconds /*realTimeout*/) { return false; }
 };
 
 // Plays through SDL2_mixer; completions come back on the loop.

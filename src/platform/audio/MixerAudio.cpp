@@ -9,7 +9,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -70,9 +72,34 @@ void SDLCALL channelFinished(int channel) {
   });
 }
 
+// The device's clock, counted on the audio thread as each buffer is mixed.
+struct DeviceClock {
+  std::mutex m;
+  std::condition_variable advanced;
+  std::atomic<std::int64_t> frames{0};
+  int frameBytes = 4;
+  int rate = 44100;
+};
+
+void SDLCALL countMixed(void* udata, Uint8*, int len) {
+  auto* clock = static_cast<DeviceClock*>(udata);
+  {
+    std::lock_guard lock(clock->m);
+    clock->frames += len / clock->frameBytes;
+  }
+  clock->advanced.notify_all();
+}
+
 class MixerAudio final : public Audio {
  public:
   explicit MixerAudio(Loop& loop) : loop_(loop), core_(std::make_shared<Core>()) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) && freq > 0 && channels > 0) {
+      clock_.rate = freq;
+      clock_.frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    }
+    Mix_SetPostMix(&countMixed, &clock_);
     core_->slots.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
     {
       auto& h = hook();
@@ -91,6 +118,7 @@ class MixerAudio final : public Audio {
       h.core.reset();
     }
     Mix_ChannelFinished(nullptr);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : core_->chunks)
       if (chunk) Mix_FreeChunk(chunk);
@@ -160,6 +188,13 @@ class MixerAudio final : public Audio {
     return Duration(static_cast<std::int64_t>(std::llround(chunk->alen / frameBytes / freq * 1000.0)));
   }
 
+  std::optional<Duration> devicePosition() const override { return toDuration(clock_.frames.load()); }
+
+  bool waitForDevice(Duration position, std::chrono::milliseconds realTimeout) override {
+    std::unique_lock lock(clock_.m);
+    return clock_.advanced.wait_for(lock, realTimeout, [&] { return toDuration(clock_.frames.load()) >= position; });
+  }
+
   void setAmbientMode(bool ambient) override {
     // SDL's nearest setting is its audio category, which Apple systems read when the device
     // opens ("ambient" is their default). A Linux or Windows desktop has no such setting: every
@@ -204,8 +239,11 @@ class MixerAudio final : public Audio {
     Mix_SetPanning(k, left, right);
   }
 
+  Duration toDuration(std::int64_t frames) const { return Duration(frames * 1000 / clock_.rate); }
+
   Loop& loop_;
   std::shared_ptr<Core> core_;
+  DeviceClock clock_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/system/Assets.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "BuildInfo.h"
@@ -22,10 +24,31 @@ const std::filesystem::path& Assets::appDir() {
   return appDirRef();
 }
 
-std::filesystem::path Assets::defaultAppDir() {
+std::optional<std::filesystem::path> Assets::executableDir() {
+  char* base = SDL_GetBasePath();
+  if (!base) return std::nullopt;
+  std::filesystem::path dir = base;
+  SDL_free(base);
+  return dir;
+}
+
+std::filesystem::path Assets::appDirBeside(const std::filesystem::path& exeDir) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::path installed = build::kInstallDataDir;
-  if (std::filesystem::exists(installed / "data" / "config.txt", ec)) return installed;
+  // Installed: <prefix>/bin/vezur-izavur reads <prefix>/share/vezur-izavur, wherever the prefix is.
+  const fs::path installed = (exeDir / ".." / "share" / "vezur-izavur").lexically_normal();
+  if (fs::exists(installed / "data" / "config.txt", ec)) return installed;
+  // A program inside the build folder it was built in reads the source tree.
+  const fs::path binaryRoot = fs::weakly_canonical(build::kBinaryRoot, ec);
+  const fs::path here = fs::weakly_canonical(exeDir, ec);
+  const auto rel = here.lexically_relative(binaryRoot);
+  if (!binaryRoot.empty() && !rel.empty() && *rel.begin() != "..") return build::kSourceRoot;
+  // Anywhere else: where an installed copy would be (the loader then says what is missing).
+  return installed;
+}
+
+std::filesystem::path Assets::defaultAppDir() {
+  if (auto exe = executableDir()) return appDirBeside(*exe);
   return build::kSourceRoot;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -13,8 +14,11 @@ class Assets {
   static std::filesystem::path artDir() { return appDir() / "assets" / "art"; }
   static std::filesystem::path clipsDir() { return appDir() / "assets" / "clips"; }
   static std::filesystem::path soundsDir() { return appDir() / "assets" / "sounds"; }
-  // The installed copy, or the source tree when running from a build.
+  // The installed copy beside the program (<prefix>/share/vezur-izavur for <prefix>/bin), or the
+  // source tree for a program that runs from inside its build folder.
   static std::filesystem::path defaultAppDir();
+  static std::filesystem::path appDirBeside(const std::filesystem::path& exeDir);
+  static std::optional<std::filesystem::path> executableDir();
 
   // The writable per-user folder (profile database, debug log).
   static void setStorageDir(std::filesystem::path dir);
