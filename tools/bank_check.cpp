@@ -28,14 +28,21 @@ int main(int argc, char** argv) {
   CLI::App app{"Checks the question bank, or question source files, against the bank's rules and the KJV."};
   fs::path bankFile = repositoryRoot() / "data" / "questions.txt";
   std::vector<fs::path> sources;
+  fs::path allowFile = repositoryRoot() / "data" / "bank" / "allow-list.json";
   app.add_option("FILE", bankFile, "the bank to check")->capture_default_str();
   app.add_option("--source", sources,
                  "check a question source file instead (may be repeated); duplicates are also looked for "
                  "in the other *.json files of its directory");
+  app.add_option("--allow", allowFile,
+                 "reviewed giveaways to accept (JSON array of {check, question, other, reason}); a missing file "
+                 "allows none")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 
   try {
     const Kjv kjv = Kjv::load();
+    std::error_code ec;
+    const AllowList allow = fs::exists(allowFile, ec) ? AllowList::parse(readFile(allowFile)) : AllowList{};
     bool ok = true;
     if (!sources.empty()) {
       for (const fs::path& source : sources) {
@@ -46,10 +53,10 @@ int main(int argc, char** argv) {
           if (fs::equivalent(other, source, ec)) continue;
           siblings.push_back({other.filename().string(), readFile(other)});
         }
-        ok = report(checkSource(source.string(), readFile(source), kjv, siblings)) && ok;
+        ok = report(checkSource(source.string(), readFile(source), kjv, siblings, allow)) && ok;
       }
     } else {
-      ok = report(checkBank(bankFile.string(), readFile(bankFile), kjv));
+      ok = report(checkBank(bankFile.string(), readFile(bankFile), kjv, allow));
     }
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

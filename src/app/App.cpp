@@ -191,6 +191,8 @@ void App::resizeLayout() { setGamePosition(); }
 
 void App::showSplashView() {
   splashView->showIt();
+  // The loader comes next: rasterised behind the splash, so that it appears without a stall.
+  platform::Runtime::current().renderer().prepareAhead(*loaderView);
   TRACKING->changeScene("Norvik Splash", false);
   // Everything the game needs ships with it, so its content is complete on the first frame.
   frameSub_.disconnect();
@@ -247,14 +249,12 @@ void App::userCheck() {
 void App::loadingComplete() {
   TRACKING->changeScene("loader", false);
   loaded_ = true;
-  // The menu and the game screen are rasterised now, behind the loader, so that their first
-  // frames cost no more than any other.
+  // The menu and the game screen are rasterised behind the loader, a few milliseconds each
+  // turn so that the loader keeps moving, and so that their first frames cost no more than any
+  // other.
   auto& renderer = platform::Runtime::current().renderer();
-  const auto t0 = std::chrono::steady_clock::now();
-  renderer.prepare(*menuView);
-  renderer.prepare(*gameView);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
-  platform::trace("render: menu and game screen prepared in " + std::to_string(ms.count()) + " ms");
+  renderer.prepareAhead(*menuView);
+  renderer.prepareAhead(*gameView);
   loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
 }
 

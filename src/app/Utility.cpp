@@ -7,10 +7,20 @@
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/Runtime.h"
+#include "platform/system/SystemBrowser.h"
 
 namespace vz {
 
 void Utility::openExternalURL(const std::string& address) {
+  // Web pages only: any other kind of address (javascript:, file:, a bare word) could make the
+  // opener run or show something that is no page of ours.
+  if (!platform::isOpenableUrl(address)) {
+    std::string shown = address.substr(0, 200);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    platform::trace("openExternalURL: refused to open \"" + shown + "\"");
+    return;
+  }
   try {
     if (platform::Runtime::exists()) platform::Runtime::current().browser().open(address);
   } catch (...) {

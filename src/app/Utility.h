@@ -16,7 +16,8 @@ class ContentError : public std::runtime_error {
 // Small services several screens share. Keeps no shared state: anyone may make one.
 class Utility {
  public:
-  // Opens the address in the system browser; a refusal is swallowed.
+  // Opens an http or https address in the system browser; any other address is refused with a
+  // trace line. A refusal of the browser is swallowed.
   void openExternalURL(const std::string& address);
   // The vertical offset of a progress gauge: 0 empty, -100 full.
   double convertTallyToYPos(double tally, double target) const;

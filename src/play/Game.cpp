@@ -1,5 +1,8 @@
 #include "play/Game.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "content/Question.h"
 #include "lifelines/LifeLines.h"
 #include "platform/system/Runtime.h"
@@ -37,6 +40,9 @@ void Game::setInstances(Config* config, LifeLines* lifeLines, Player* player, Pa
 std::string Game::level() const { return player_ ? player_->getlevel() : std::string(); }
 
 void Game::startGame() {
+  dropPendingSteps();
+  held_ = false;
+  playing_ = true;
   if (tracking_) tracking_->trackEvent("Game Play", "Game - Start", "Game - Start - " + level());
   if (question_) question_->setQuestionAndAnswer(pager);
   if (bg_) bg_->goToScene(2);
@@ -44,9 +50,49 @@ void Game::startGame() {
   if (tracking_) tracking_->changeScene("Game", true);
 }
 
-void Game::nextQuestion() {
+void Game::nextQuestion() { schedule(kPagerDelay, &Game::cycleQuestion); }
+
+void Game::schedule(platform::Duration after, void (Game::*step)()) {
   pagerDelay.cancel();
-  pagerDelay = platform::Runtime::current().loop().delay(kPagerDelay, [this] { cycleQuestion(); });
+  pendingStep_ = step;
+  auto& loop = platform::Runtime::current().loop();
+  if (held_) {
+    heldLeft_ = after;
+    return;
+  }
+  pendingDue_ = loop.now() + after;
+  pagerDelay = loop.delay(after, [this] { runPending(); });
+}
+
+void Game::runPending() {
+  auto step = std::exchange(pendingStep_, nullptr);
+  if (step) (this->*step)();
+}
+
+void Game::holdSteps() {
+  if (held_) return;
+  held_ = true;
+  if (pagerDelay.pending()) {
+    const auto left = pendingDue_ - platform::Runtime::current().loop().now();
+    heldLeft_ = std::max(platform::Duration{0}, std::chrono::duration_cast<platform::Duration>(left));
+    pagerDelay.cancel();
+  }
+}
+
+void Game::releaseSteps() {
+  if (!held_) return;
+  held_ = false;
+  if (pendingStep_) {
+    auto& loop = platform::Runtime::current().loop();
+    pendingDue_ = loop.now() + heldLeft_;
+    pagerDelay = loop.delay(heldLeft_, [this] { runPending(); });
+  }
+}
+
+void Game::dropPendingSteps() {
+  pagerDelay.cancel();
+  pendingStep_ = nullptr;
+  gameLife_.renew();
 }
 
 bool Game::moreToPlay() const {
@@ -56,7 +102,6 @@ bool Game::moreToPlay() const {
 }
 
 void Game::cycleQuestion() {
-  pagerDelay.cancel();
   if (moreToPlay()) {
     nextGame();
   } else {
@@ -74,26 +119,32 @@ void Game::nextGame() {
 
 void Game::checkUnlockTally() {
   if (lifeLines_ && !lifeLines_->allUnlocked() && player_) {
-    player_->check_LL_Unlock_Talley([this] { clearQuestion(); });
+    // The award panel may hold the game; its callback is dropped if the game ends meanwhile.
+    player_->check_LL_Unlock_Talley([this, life = gameLife_.token()] {
+      if (!life.expired()) clearQuestion();
+    });
   } else {
     clearQuestion();
   }
 }
 
 void Game::clearQuestion() {
-  pagerDelay.cancel();
-  pagerDelay = platform::Runtime::current().loop().delay(kPagerDelay, [this] { gotoNextQuestion(); });
+  schedule(kPagerDelay, &Game::gotoNextQuestion);
   ++pager;
   if (gameView_) gameView_->resetGame();
 }
 
 void Game::gotoNextQuestion() {
-  pagerDelay.cancel();
   if (question_) question_->setQuestionAndAnswer(pager);
   if (gameView_) gameView_->playGame();
 }
 
 void Game::gameOver() {
+  // Nothing of this game runs after its end: no question delay, no reveal, no award callback.
+  dropPendingSteps();
+  held_ = false;
+  playing_ = false;
+  if (gameView_) gameView_->endOfGame();
   if (sound_) sound_->stopInGameSound();
   if (tracking_) tracking_->trackEvent("Game Play", "Game - End", "Game - End - " + level());
   endPanelDelay = platform::Runtime::current().loop().delay(kEndPanelDelay, [this] {

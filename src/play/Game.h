@@ -3,6 +3,7 @@
 
 #include "app/SingleInstance.h"
 #include "app/VezurIzavur.h"
+#include "platform/loop/Lifetime.h"
 #include "platform/loop/Loop.h"
 
 namespace vz {
@@ -48,8 +49,17 @@ class Game : public VezurIzavur, public SingleInstance<Game> {
   // The shop, reached from the end screen.
   void openShop();
 
+  // A card is up over the game (help, information, pause): the step still pending waits,
+  // with the time it had left, until the card has closed.
+  void holdSteps();
+  void releaseSteps();
+  bool isHeld() const { return held_; }
+
   int getPager() const { return pager; }
-  bool isPaging() const { return pagerDelay.pending(); }
+  // A step between two questions is pending (waiting out its delay, or held by a card).
+  bool isPaging() const { return pagerDelay.pending() || static_cast<bool>(pendingStep_); }
+  // From the start of a game until its game over.
+  bool isPlaying() const { return playing_; }
 
  private:
   void cycleQuestion();
@@ -61,9 +71,21 @@ class Game : public VezurIzavur, public SingleInstance<Game> {
   void newGame();
   bool moreToPlay() const;
   std::string level() const;
+  // Runs `step` after `after`, as the one pending step of the game (it replaces any other).
+  void schedule(platform::Duration after, void (Game::*step)());
+  void runPending();
+  // Drops every step still pending for the game that is ending.
+  void dropPendingSteps();
 
   int pager = 0;
   platform::Delay pagerDelay;
+  void (Game::*pendingStep_)() = nullptr;
+  platform::TimePoint pendingDue_{};
+  platform::Duration heldLeft_{0};
+  bool held_ = false;
+  bool playing_ = false;
+  // Everything a game hands out to run later (the unlock check's callback) belongs to it.
+  platform::Lifetime gameLife_;
   platform::Delay endPanelDelay;
   int POINT = 0;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Random.h"
+#include "app/Utility.h"
 #include "content/Answer.h"
 #include "content/Question.h"
 #include "lifelines/LifeLines.h"
@@ -38,6 +39,18 @@ constexpr LifeLineButton kLifeLineButtons[] = {
     {"shock", "lighting_btn_mov"},
     {"bible", "bible_btn_mov"},
 };
+
+// The button clip of a lifeline, or "" for any other name.
+std::string buttonOf(const std::string& lifeline) {
+  for (const auto& b : kLifeLineButtons)
+    if (lifeline == b.lifeline) return b.clip;
+  return {};
+}
+
+// A lifeline button's gauge fills up over a second at each set-up, and empties in half a
+// second when the lifeline is used.
+constexpr auto kGaugeSetUp = 1000ms;
+constexpr auto kGaugeEmpties = 500ms;
 
 std::string answerPath(int slot) { return "answer_" + std::to_string(slot) + "_mov"; }
 
@@ -119,7 +132,9 @@ void GameView::init() {
 void GameView::playGame() {
   lockInterface(false);
   wireMenuButtons();
+  resetLifelineBTN();
   enableAnswers(question_ ? question_->getType() : std::string());
+  questionOpen_ = true;
   if (timer_) timer_->startTimer();
 }
 
@@ -190,6 +205,7 @@ void GameView::getChoiceValue(int slot) {
   auto* field = textAt(answerPath(slot) + "/answer_txt");
   const std::string chosen = field ? field->text() : answers_[static_cast<std::size_t>(slot - 1)];
 
+  questionOpen_ = false;
   sound_->stopDangerSound();
   sound_->playAnswerOverSound();
   if (timer_) {
@@ -233,6 +249,7 @@ void GameView::choiceWrong() {
 }
 
 void GameView::timesUp() {
+  questionOpen_ = false;
   if (correctClip_) correctClip_->gotoAndPlay("wrong");
   lockInterface(true);
   if (player_) lives(player_->looseLife());
@@ -242,6 +259,7 @@ void GameView::timesUp() {
 }
 
 void GameView::showAnswer() {
+  questionOpen_ = false;
   if (timer_) timer_->questionAnswered();
   if (correctClip_) correctClip_->gotoAndPlay("correct");
   removeAnswerTaps();
@@ -373,6 +391,7 @@ void GameView::destroy() {
   destoryLifeLines();
   correctSlot_ = 0;
   correctClip_ = nullptr;
+  questionOpen_ = false;
 }
 
 void GameView::resetQNAText() {
@@ -402,6 +421,11 @@ void GameView::resetGameBoard() {
   resetQNAText();
 }
 
+void GameView::endOfGame() {
+  revealDelay_.cancel();
+  destroy();
+}
+
 void GameView::hideGameView() {
   destroy();
   hideToBack();
@@ -427,23 +451,107 @@ void GameView::set_LL_BTN_Used(const std::string& lifeline) {
       if (auto* c = clipAt(b.clip)) c->gotoAndStop("idle");
 }
 
-void GameView::useBibleLifeLine() {}
+void GameView::useBibleLifeLine() {
+  if (auto* c = clipAt("bible_btn_mov")) {
+    c->gotoAndStop("idle");
+    c->removeTapListener();
+  }
+  fillGauge("bible", 0, kGaugeEmpties);
+}
+
+void GameView::setEffectOnScreen(bool onScreen) { setMouseChildren(!onScreen); }
+
+void GameView::refreshLLTally() {
+  ++llTallyRefreshes_;
+  if (!lifeLines_) return;
+  for (const char* lifeline : {"shock", "freeze", "call"})
+    setTextAt(buttonOf(lifeline) + "/qnty/qnty_txt", std::to_string(lifeLines_->getCreditTalley(lifeline)));
+}
 
 // --- the lifeline buttons ------------------------------------------------------------------------
 
-void GameView::resetLifelineBTN() {}
+void GameView::fillGauge(const std::string& lifeline, double y, platform::Duration over) {
+  auto* bar = part(buttonOf(lifeline) + "/graph/bar");
+  if (!bar) return;
+  tweens().killTweensOf(bar);
+  tweens().to(bar, over, {.y = y}).ease(platform::Ease::QuadOut);
+}
 
-void GameView::setLLBTNState(const std::string& /*lifeline*/) {}
+void GameView::resetLifelineBTN() {
+  for (const auto& b : kLifeLineButtons) setLLBTNState(b.lifeline);
+}
 
-void GameView::setLifeLineBTNListener(const std::string& /*lifeline*/) {}
+void GameView::setLLBTNState(const std::string& lifeline) {
+  if (!lifeLines_) return;
+  const std::string btn = buttonOf(lifeline);
+  auto* button = clipAt(btn);
+  auto* lock = clipAt(btn + "/lock");
+  if (!button) return;
+  auto show = [&](const char* look, const char* badge) {
+    button->gotoAndStop(look);
+    if (lock) lock->gotoAndStop(badge);
+  };
+  const std::string figure = btn + "/qnty/qnty_txt";
 
-void GameView::bibleBTNHandler() {}
+  if (!lifeLines_->getlockedStatus(lifeline)) {
+    // Locked: the gauge shows how far the unlock has come (only the next one has begun).
+    const UnlockTalley t = lifeLines_->getUnlockTalley(lifeline);
+    show("idle", "locked");
+    fillGauge(lifeline, t.end > 0 ? Utility().convertTallyToYPos(t.start, t.end) : 0, kGaugeSetUp);
+    return;
+  }
+  const int credits = lifeLines_->getCreditTalley(lifeline);
+  if (!lifeLines_->isLLoaded(lifeline)) {
+    show("idle", "unlocked");
+    setTextAt(figure, std::to_string(credits));
+    fillGauge(lifeline, -100, kGaugeSetUp);
+    return;
+  }
+  if (credits <= 0) {
+    show("idle", "owned");
+    setTextAt(figure, "0");
+    fillGauge(lifeline, 0, kGaugeSetUp);
+    return;
+  }
+  show("ready", "owned");
+  setTextAt(figure, std::to_string(credits));
+  fillGauge(lifeline, -100, kGaugeSetUp);
+  setLifeLineBTNListener(lifeline);
+}
 
-void GameView::shockBTNHandler() {}
+void GameView::setLifeLineBTNListener(const std::string& lifeline) {
+  auto* button = part(buttonOf(lifeline));
+  if (!button) return;
+  if (lifeline == "bible") button->setTapListener([this] { bibleBTNHandler(); });
+  if (lifeline == "shock") button->setTapListener([this] { shockBTNHandler(); });
+  if (lifeline == "freeze") button->setTapListener([this] { freezeBTNHandler(); });
+  if (lifeline == "call") button->setTapListener([this] { callBTNHandler(); });
+}
 
-void GameView::freezeBTNHandler() {}
+void GameView::bibleBTNHandler() { lifeLineTapped("bible", "Bible Lifeline Button Pressed", "lifeline"); }
 
-void GameView::callBTNHandler() {}
+void GameView::shockBTNHandler() { lifeLineTapped("shock", "Shock Zibbo Lifeline Button Pressed", "lifeline"); }
+
+void GameView::freezeBTNHandler() { lifeLineTapped("freeze", "Freeze Zibbo Lifeline Button Pressed", "lifeline"); }
+
+void GameView::callBTNHandler() { lifeLineTapped("call", "Call Zibbo Lifeline Button Pressed", "Lifeline"); }
+
+void GameView::lifeLineTapped(const std::string& lifeline, const char* action, const char* label) {
+  // One tap per question, whatever follows.
+  if (auto* button = part(buttonOf(lifeline))) button->removeTapListener();
+  if (!lifeLines_->isLLoaded(lifeline) || lifeLines_->isLockedDown()) return;
+  // A use that would not start (a shock with nothing to burn) leaves the clock running.
+  if (!lifeLines_->canStart(lifeline)) return;
+  if (timer_) timer_->pauseGame();
+  sound_->playLifeLineOverSound();
+  lifeLines_->Uselifeline(lifeline);
+  if (lifeline == "bible")
+    if (auto* c = clipAt("bible_btn_mov")) c->gotoAndStop("idle");
+  fillGauge(lifeline, 0, kGaugeEmpties);
+  if (lifeline == "freeze")
+    if (auto* veil = part("lockdown")) veil->setVisible(false);
+  if (tracking_) tracking_->trackEvent("Game Play", action, label);
+}
 
 void GameView::animateLifeLineButtons() {
   pulse();

@@ -56,6 +56,9 @@ class GameView : public VezurIzavur {
   // The shock lifeline: burns one wrong answer ("MC" or "TF").
   void pickRandomAnswer(const std::string& questionType);
   void hideGameView();
+  // The game is over (or restarted): the reveal still waiting is dropped and nothing on the
+  // board takes a tap until the next game.
+  void endOfGame();
 
   // --- the lifeline row and status bar --------------------------------------------------------
   void showIceEffect();
@@ -67,6 +70,11 @@ class GameView : public VezurIzavur {
   void set_LL_BTN_Used(const std::string& lifeline);
   // The Bible has been used: its button shows "idle", its gauge empties and it takes no tap.
   void useBibleLifeLine();
+  // A lifeline's effect is on the screen: nothing of the board under it takes a tap.
+  void setEffectOnScreen(bool onScreen);
+  // Redraws the credit counters of the shock, freeze and call buttons (the lifeline economy
+  // calls it after a lifeline use and after an unlock).
+  void refreshLLTally();
 
   // --- what the screen shows (tests and tools) ------------------------------------------------
   const std::string& questionText() const { return questionText_; }
@@ -76,6 +84,9 @@ class GameView : public VezurIzavur {
   // Answer clip of a slot 1..4, or nullptr.
   platform::Clip* answerClip(int slot) const;
   bool isLocked() const { return locked_; }
+  // From the moment a question opens for play until it is judged, runs out or is revealed.
+  bool isQuestionOpen() const { return questionOpen_; }
+  int llTallyRefreshes() const { return llTallyRefreshes_; }
 
   // The burn pick: min + (max - min) * r, cut toward zero, r uniform in [0, 1).
   static int pickRandomNumber(int max, int min);
@@ -115,6 +126,10 @@ class GameView : public VezurIzavur {
   void shockBTNHandler();
   void freezeBTNHandler();
   void callBTNHandler();
+  // What the four handlers share: the tap on `lifeline`'s button, with its analytics event.
+  void lifeLineTapped(const std::string& lifeline, const char* action, const char* label);
+  // Tweens a lifeline button's gauge to `y` (0 empty, -100 full).
+  void fillGauge(const std::string& lifeline, double y, platform::Duration over);
 
   platform::Clip* clipAt(const std::string& path) const;
   platform::TextField* textAt(const std::string& path) const;
@@ -125,6 +140,8 @@ class GameView : public VezurIzavur {
   int correctSlot_ = 0;
   platform::Clip* correctClip_ = nullptr;
   bool locked_ = false;
+  bool questionOpen_ = false;
+  int llTallyRefreshes_ = 0;
   platform::Delay pulseRepeat_;
   platform::Delay revealDelay_;
 
@@ -136,15 +153,6 @@ class GameView : public VezurIzavur {
   LifeLines* lifeLines_ = nullptr;
   Panels* panels_ = nullptr;
   GameTimer* timer_ = nullptr;
-
- public:
-  // Redraws the credit counters of the shock, freeze and call buttons (the lifeline economy
-  // calls it after a lifeline use and after an unlock).
-  void refreshLLTally() { ++llTallyRefreshes_; }
-  int llTallyRefreshes() const { return llTallyRefreshes_; }
-
- private:
-  int llTallyRefreshes_ = 0;
 };
 
 }  // namespace vz

@@ -2,7 +2,9 @@
 #include <functional>
 #include <string>
 
+#include "app/Utility.h"
 #include "app/VezurIzavur.h"
+#include "screens/CardSlide.h"
 
 namespace vz {
 
@@ -40,7 +42,21 @@ class InfoPanelView : public VezurIzavur {
   // The Bible app: the link is kept, the title dropped (the card shows no control for it).
   void changeVMBibleAppTitle(const std::string& title, const std::string& link);
 
+  const std::string& context() const { return context_; }
+  const std::string& bibleAppLink() const { return bibleAppLink_; }
+
  private:
+  void wireButtons();
+  void unwireButtons();
+  void buttonTapped(const std::string& button);
+  void openLink(const char* event, const std::string& link);
+  void setTitle(const char* button, const std::string& title);
+
+  CardSlide slide_;
+  Utility utility_;
+  std::string context_;
+  std::function<void()> quitAction_;
+  std::string parentLink_, contactLink_, termsLink_, privacyLink_, bibleAppLink_;
   Tracking* tracking_ = nullptr;
   SoundControl* sound_ = nullptr;
   Panels* panels_ = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "app/VezurIzavur.h"
+#include "screens/CardSlide.h"
 
 namespace vz {
 
@@ -13,7 +15,8 @@ class Player;
 class SoundControl;
 class Tracking;
 
-// The level card: easy, medium or hard, before each game.
+// The level card: easy, medium or hard, before each game. Each choice shows the points a right
+// answer earns and the seconds a question gives, from the settings.
 class LevelPanelView : public VezurIzavur {
  public:
   LevelPanelView();
@@ -26,6 +29,13 @@ class LevelPanelView : public VezurIzavur {
   void slideDown(std::function<void()> action);
 
  private:
+  void fillChoices();
+  void wireButtons();
+  void unwireButtons();
+  // A tap on a level button: "easy", "med" or "hard".
+  void chooseLevel(const std::string& level);
+
+  CardSlide slide_;
   SoundControl* sound_ = nullptr;
   Tracking* tracking_ = nullptr;
   Player* player_ = nullptr;

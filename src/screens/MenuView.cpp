@@ -14,9 +14,19 @@ platform::Tweens& tweens() { return platform::Runtime::current().tweens(); }
 constexpr const char* kButtons[] = {"shop_btn", "play_btn"};
 }  // namespace
 
+// The title image twinkles on a loop of its own, only while the menu is up: hidden, it asks the
+// loop for no frames.
+void MenuView::setTitleTwinkling(bool on) {
+  if (auto* title = dynamic_cast<platform::Clip*>(part("title_img"))) {
+    if (on) title->play();
+    else title->stop();
+  }
+}
+
 MenuView::MenuView() {
   setVisible(false);
   if (auto* clip = setArt("MenuView")) clip->gotoAndStop("idle");
+  setTitleTwinkling(false);
 }
 
 void MenuView::setInstances(Tracking* tracking, ZibboIntroView* zibboIntro, BGView* bg, Panels* panels,
@@ -46,6 +56,7 @@ void MenuView::init(const std::string& introType) {
   }
   tweens().killTweensOf(this);
   showOnTop();
+  setTitleTwinkling(true);
   setAlpha(0);
   tweens().to(this, kFadeIn, {.alpha = 1}).onComplete([this] { fadeInTitle(); });
 }
@@ -133,6 +144,7 @@ void MenuView::shopOpen() {
 void MenuView::hideMenu() {
   if (bg_) bg_->goToScene(2);
   hideToBack();
+  setTitleTwinkling(false);
 }
 
 void MenuView::shopRecover() {
@@ -147,6 +159,7 @@ void MenuView::shopRecover() {
   }
   disarmButtons();
   showOnTop();
+  setTitleTwinkling(true);
   if (sound_) sound_->stopSound();
   if (zibboIntro_) zibboIntro_->shopRecover();
 }
@@ -155,6 +168,7 @@ void MenuView::fadeOutTitle() {
   tweens().killTweensOf(this);
   tweens().to(this, kFadeOut, {.alpha = 0}).onComplete([this] {
     hideToBack();
+    setTitleTwinkling(false);
     if (bg_) bg_->goToScene(2);
   });
 }

@@ -46,6 +46,7 @@ class MenuView : public VezurIzavur {
   void hideMenu();
   // The first press of either button disarms both.
   void disarmButtons();
+  void setTitleTwinkling(bool on);
 
   Tracking* tracking_ = nullptr;
   ZibboIntroView* zibboIntro_ = nullptr;

@@ -24,6 +24,8 @@ OnBoardingView::OnBoardingView() {
   for (const char* name : {"title_txt", "body_txt", "arrow"}) {
     if (auto* p = part(name)) p->setMouseEnabled(false);
   }
+  // The pointer bobs only while the help is up: hidden, it asks the loop for no frames.
+  if (auto* arrow = dynamic_cast<platform::Clip*>(part("arrow"))) arrow->stop();
 }
 
 void OnBoardingView::setInstances(GameTimer* timer, Tracking* tracking, Panels* panels,
@@ -40,6 +42,7 @@ void OnBoardingView::showHelp() {
   ++helpShown_;
   if (timer_) timer_->pauseGame();
   showOnTop();
+  if (auto* arrow = dynamic_cast<platform::Clip*>(part("arrow"))) arrow->play();
   if (auto* copy = part("fake_bible_btn_mov")) copy->setVisible(true);
   pulse();
   if (onBoardingBG_) onBoardingBG_->two();
@@ -80,6 +83,7 @@ void OnBoardingView::LL_BTN_Handler() {
 
 void OnBoardingView::hide() {
   setVisible(false);
+  if (auto* arrow = dynamic_cast<platform::Clip*>(part("arrow"))) arrow->stop();
   stopPulse();
   hideToBack();
   if (onBoardingBG_) onBoardingBG_->hideIt();

@@ -4,26 +4,56 @@ namespace vz {
 
 PanelBGView::PanelBGView() {
   setVisible(false);
+  if (auto* clip = setArt("PanelBGView")) clip->gotoAndStop("menu");
 }
 
-void PanelBGView::setInstances() {
+void PanelBGView::setInstances() {}
 
+void PanelBGView::showLook(const std::string& label) {
+  if (auto* clip = art(); clip && clip->hasLabel(label)) clip->gotoAndStop(label);
 }
 
-void PanelBGView::level() {}
+std::string PanelBGView::look() const { return art() ? art()->currentLabel() : std::string(); }
 
-void PanelBGView::end() {}
+void PanelBGView::level() {
+  showLook("level");
+  slideUp();
+}
 
-void PanelBGView::info() {}
+void PanelBGView::end() {
+  showLook("end");
+  slideUp();
+}
 
-void PanelBGView::slideUp() {}
+void PanelBGView::info() {
+  showLook("menu");
+  slideUp();
+}
 
-void PanelBGView::slideDown() {}
+void PanelBGView::slideUp() { slide_.up(*this); }
 
-void PanelBGView::showAlert() {}
+void PanelBGView::slideDown() { slide_.down(*this); }
 
-void PanelBGView::hideAlert() {}
+void PanelBGView::placeUnderTheTopCard() {
+  auto* p = parent();
+  if (!p) return;
+  p->bringToFront(this);
+  p->setChildIndex(this, p->numChildren() - 2);
+}
 
-void PanelBGView::goScene(const std::string& /*label*/) {}
+void PanelBGView::showAlert() { goScene("alert"); }
+
+void PanelBGView::hideAlert() {
+  slide_.cancel();
+  hideToBack();
+}
+
+void PanelBGView::goScene(const std::string& label) {
+  slide_.cancel();
+  showLook(label);
+  setY(0);
+  setVisible(true);
+  placeUnderTheTopCard();
+}
 
 }  // namespace vz

@@ -1,9 +1,24 @@
 #include "screens/Panels.h"
 
+#include "content/Config.h"
+#include "lifelines/LifeLines.h"
+#include "platform/system/Runtime.h"
+#include "play/Game.h"
+#include "play/GameTimer.h"
+#include "profile/Player.h"
+#include "screens/EndView.h"
+#include "screens/GameView.h"
+#include "screens/HelpPanelView.h"
+#include "screens/InfoPanelView.h"
+#include "screens/LevelPanelView.h"
+#include "screens/MenuView.h"
+#include "screens/PanelBGView.h"
+#include "screens/PausePanelView.h"
+#include "services/Tracking.h"
+
 namespace vz {
 
-Panels::Panels() : SingleInstance<Panels>("Panels... use getInstance()") {
-}
+Panels::Panels() : SingleInstance<Panels>("Panels... use getInstance()") {}
 
 void Panels::setInstances(Config* config, LifeLines* lifeLines, Tracking* tracking, GameTimer* timer, Game* game, GameView* gameView, HelpPanelView* helpPanel, PanelBGView* panelBG, PausePanelView* pausePanel, InfoPanelView* infoPanel, LevelPanelView* levelPanel, Player* player, EndView* endView, MenuView* menuView) {
   config_ = config;
@@ -20,27 +35,187 @@ void Panels::setInstances(Config* config, LifeLines* lifeLines, Tracking* tracki
   player_ = player;
   endView_ = endView;
   menuView_ = menuView;
+  if (lifeLines_) useEndedSub_ = lifeLines_->useEnded.connect([this] { lifeLineUseEnded(); });
 }
 
+std::function<void()> Panels::then(void (Panels::*step)()) {
+  return [this, step, life = lifeToken()] {
+    if (!life.expired()) (this->*step)();
+  };
+}
 
-void Panels::showPausePanel(const std::string& /*event*/) { ++pauseRequests_; }
+std::function<void()> Panels::afterEndScreen(void (Panels::*step)()) {
+  return [this, step, life = lifeToken(), screen = endScreenLife_.token()] {
+    if (!life.expired() && !screen.expired()) (this->*step)();
+  };
+}
 
-void Panels::showEndPanel() { ++endPanelRequests_; }
+std::string Panels::level() const { return player_ ? player_->getlevel() : std::string(); }
 
-void Panels::closePanel(const std::string& name) { closedPanels_.push_back(name); }
+void Panels::backToGame() {
+  if (gameView_ && gameView_->isQuestionOpen() && !(lifeLines_ && lifeLines_->isEffectRunning())) {
+    if (timer_) timer_->resumeTimer();
+  } else if (tracking_) {
+    tracking_->changeScene("Game", true);
+  }
+  if (game_) game_->releaseSteps();
+}
 
-void Panels::showLevelPanel() {}
+// --- the level card ------------------------------------------------------------------------------
 
-void Panels::levelPanelClosed() {}
+void Panels::showLevelPanel() {
+  if (tracking_) tracking_->changeScene("Level", true);
+  if (panelBG_) panelBG_->level();
+  if (levelPanel_) levelPanel_->slideUp();
+}
 
-void Panels::helpPanelClosed() {}
+void Panels::levelPanelClosed() {
+  if (gameView_)
+    if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
+  if (menuView_) menuView_->fadeOutTitle();
+  if (game_) game_->startGame();
+}
 
-void Panels::infoPanelClosed() {}
+// --- help and information ------------------------------------------------------------------------
 
-void Panels::pausePanelClosed() {}
+void Panels::showHelpPanel(const std::string& context) {
+  SCENE = context;
+  if (context == "game") {
+    if (timer_) timer_->pauseGame();
+    if (game_) game_->holdSteps();
+  }
+  if (tracking_) tracking_->changeScene("Help", true);
+  if (panelBG_) panelBG_->info();
+  if (helpPanel_) {
+    if (config_) helpPanel_->fillFromSettings(*config_);
+    helpPanel_->slideUp(context);
+  }
+}
 
-void Panels::endViewClosed() {}
+void Panels::helpPanelClosed() {
+  if (gameView_)
+    if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
+  if (SCENE == "game") backToGame();
+}
 
-void Panels::endViewClosedSpecial() {}
+void Panels::showInfoPanel(const std::string& context) {
+  SCENE = context;
+  if (context == "game") {
+    if (timer_) timer_->pauseGame();
+    if (game_) game_->holdSteps();
+  }
+  if (tracking_) tracking_->changeScene("Information", true);
+  if (panelBG_) panelBG_->info();
+  setInfoMenuState();
+  if (infoPanel_) infoPanel_->slideUp(context);
+}
+
+void Panels::setInfoMenuState() {
+  if (!infoPanel_ || !config_) return;
+  auto link = [this](const char* key) { return config_->getDataURL(key).value_or(std::string()); };
+  infoPanel_->changeGameVersionTxt(config_->getBuildNumber());
+  infoPanel_->changeQuitBtnTxt(config_->getQuitBtnTxt(), [this, life = lifeToken()] {
+    if (!life.expired() && game_) game_->restartGame();
+  });
+  infoPanel_->changeParentBtnTitle(config_->getParentsBtnTxt(), link("A"));
+  infoPanel_->changeContactBtnTitle(config_->getContactBtnTxt(), link("B"));
+  infoPanel_->changeTermsBtnTitle(config_->getTermsBtnTxt(), link("C"));
+  infoPanel_->changePrivacyBtnTitle(config_->getPrivacyBtnTxt(), link("D"));
+  infoPanel_->changeVMBibleAppTitle(config_->getBibleAppBtnTxt(), link("E"));
+}
+
+void Panels::infoPanelClosed() {
+  if (gameView_)
+    if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
+  if (SCENE == "game") backToGame();
+}
+
+// --- pause ---------------------------------------------------------------------------------------
+
+void Panels::showPausePanel(const std::string& /*event*/) {
+  ++pauseRequests_;
+  openPause();
+}
+
+void Panels::openPause() {
+  // Only while a game is on screen: not over a card, the Bible pop-up, or a game that is over.
+  if (!tracking_ || tracking_->getCurrentScene() != "Game") return;
+  if (game_ && !game_->isPlaying()) return;
+  // An effect on the screen finishes first; the card comes up when it has ended.
+  if (lifeLines_ && lifeLines_->isEffectRunning()) {
+    pausePending_ = true;
+    return;
+  }
+  pausePending_ = false;
+  if (timer_) timer_->pauseGame();
+  if (game_) game_->holdSteps();
+  tracking_->trackEvent("Game Play", "Game - Paused", "Game - Paused - " + level());
+  tracking_->changeScene("Panel", true);
+  if (panelBG_) panelBG_->info();
+  if (pausePanel_) pausePanel_->slideUp();
+}
+
+void Panels::lifeLineUseEnded() {
+  if (!pausePending_) return;
+  pausePending_ = false;
+  openPause();
+}
+
+void Panels::pausePanelClosed() {
+  if (gameView_)
+    if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
+  if (tracking_) tracking_->trackEvent("Game Play", "Game - Resume", "Game - Resume - " + level());
+  backToGame();
+}
+
+// --- the end screen ------------------------------------------------------------------------------
+
+void Panels::showEndPanel() {
+  ++endPanelRequests_;
+  if (timer_) timer_->stopTimer();
+  if (gameView_) gameView_->lockInterface(true);
+  if (tracking_) tracking_->changeScene("END GAME", true);
+  // The end screen may still be sliding away ("RESTART GAME" closes it just before): that slide
+  // and what it would run when it arrives are dropped, so the screen of this game stays up.
+  endScreenLife_.renew();
+  if (endView_) platform::Runtime::current().tweens().killTweensOf(endView_);
+  if (panelBG_) panelBG_->end();
+  if (endView_) endView_->slideUp();
+}
+
+void Panels::endViewClosed() {
+  if (tracking_) tracking_->changeScene("Menu", true);
+  if (gameView_) gameView_->resetGameBoard();
+  if (menuView_) menuView_->init("level");
+}
+
+void Panels::endViewClosedSpecial() {
+  if (tracking_) tracking_->changeScene("Menu", true);
+  if (gameView_) gameView_->resetGameBoard();
+}
+
+// --- closing -------------------------------------------------------------------------------------
+
+void Panels::closePanel(const std::string& name) {
+  closedPanels_.push_back(name);
+  if (panelBG_) panelBG_->slideDown();
+  if (name == "help") {
+    if (helpPanel_) helpPanel_->slideDown(then(&Panels::helpPanelClosed));
+  } else if (name == "pause") {
+    if (pausePanel_) pausePanel_->slideDown(then(&Panels::pausePanelClosed));
+  } else if (name == "info") {
+    if (infoPanel_) infoPanel_->slideDown(then(&Panels::infoPanelClosed));
+  } else if (name == "level") {
+    if (levelPanel_) levelPanel_->slideDown(then(&Panels::levelPanelClosed));
+  } else if (name == "end") {
+    if (endView_) endView_->slideDown(afterEndScreen(&Panels::endViewClosed));
+  } else if (name == "gameOver") {
+    if (infoPanel_) infoPanel_->slideDownQuit();
+    if (endView_) endView_->slideDown(afterEndScreen(&Panels::endViewClosed));
+  } else if (name == "shop") {
+    if (infoPanel_) infoPanel_->slideDownQuit();
+    if (endView_) endView_->slideDown(afterEndScreen(&Panels::endViewClosedSpecial));
+  }
+}
 
 }  // namespace vz

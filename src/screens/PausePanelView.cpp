@@ -1,9 +1,17 @@
 #include "screens/PausePanelView.h"
 
+#include "screens/Panels.h"
+#include "services/Tracking.h"
+#include "sound/SoundControl.h"
+
 namespace vz {
+namespace {
+constexpr const char* kButtons[] = {"pause_btn", "close_btn"};
+}  // namespace
 
 PausePanelView::PausePanelView() {
   setVisible(false);
+  setArt("PausePanelView");
 }
 
 void PausePanelView::setInstances(Tracking* tracking, SoundControl* sound, Panels* panels) {
@@ -12,10 +20,37 @@ void PausePanelView::setInstances(Tracking* tracking, SoundControl* sound, Panel
   panels_ = panels;
 }
 
-void PausePanelView::slideUp() {}
+void PausePanelView::slideUp() {
+  slide_.up(*this, [this] { wireButtons(); });
+}
 
-void PausePanelView::slideDown(std::function<void()> /*action*/) {}
+void PausePanelView::wireButtons() {
+  for (const char* name : kButtons)
+    if (auto* b = part(name)) b->setTapListener([this] { resumeTapped(); });
+}
 
-void PausePanelView::slideDownQuit() {}
+void PausePanelView::unwireButtons() {
+  for (const char* name : kButtons)
+    if (auto* b = part(name)) b->removeTapListener();
+}
+
+void PausePanelView::resumeTapped() {
+  // Both buttons go at the first tap: a second one would resume the game twice.
+  unwireButtons();
+  if (panels_) panels_->closePanel("pause");
+}
+
+void PausePanelView::slideDown(std::function<void()> action) {
+  if (sound_) sound_->playMenuDownSound();
+  slide_.down(*this, [this, action = std::move(action)] {
+    unwireButtons();
+    if (tracking_) tracking_->trackEvent("Interface", "Resume Game", "Pause View");
+    if (action) action();
+  });
+}
+
+void PausePanelView::slideDownQuit() {
+  slide_.down(*this, [this] { unwireButtons(); });
+}
 
 }  // namespace vz

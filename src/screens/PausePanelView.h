@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/VezurIzavur.h"
+#include "screens/CardSlide.h"
 
 namespace vz {
 
@@ -23,6 +24,11 @@ class PausePanelView : public VezurIzavur {
   void slideDownQuit();
 
  private:
+  void wireButtons();
+  void unwireButtons();
+  void resumeTapped();
+
+  CardSlide slide_;
   Tracking* tracking_ = nullptr;
   SoundControl* sound_ = nullptr;
   Panels* panels_ = nullptr;

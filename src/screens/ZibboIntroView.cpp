@@ -17,6 +17,16 @@ ZibboIntroView::ZibboIntroView() : picker_(&Random::randRange) {
     clip->gotoAndStop(1);
     wireTimeline();
   }
+  setLoopsRunning(false);
+}
+
+void ZibboIntroView::setLoopsRunning(bool running) {
+  for (const char* name : {"eye_left", "eye_right", "flame_left", "flame_right"}) {
+    auto* loop = dynamic_cast<platform::Clip*>(part(name));
+    if (!loop) continue;
+    if (running) loop->play();
+    else loop->stop();
+  }
 }
 
 void ZibboIntroView::setInstances(SoundControl* sound, Panels* panels, MenuView* menuView) {
@@ -60,6 +70,7 @@ void ZibboIntroView::flyIn() {
   flyInDelay = platform::Runtime::current().loop().delay(kFlyInDelay, [this] {
     fit();
     showOnTop();
+    setLoopsRunning(true);
     currentlyAnimating = true;
     if (auto* clip = art()) clip->gotoAndPlay("start");
   });
@@ -68,6 +79,7 @@ void ZibboIntroView::flyIn() {
 void ZibboIntroView::skipFlyIn() {
   fit();
   showOnTop();
+  setLoopsRunning(true);
   if (sound_) sound_->playIntroSound();
   if (auto* clip = art()) clip->gotoAndStop("rest");
   flyInComplete();
@@ -155,6 +167,9 @@ void ZibboIntroView::takeOff() {
 
 void ZibboIntroView::takeOffComplete() {
   if (auto* clip = art()) clip->stop();
+  // He has left the screen: hidden, he asks for no more frames.
+  setVisible(false);
+  setLoopsRunning(false);
   if (sound_) sound_->stopFlyOutSound();
   currentlyAnimating = false;
   animationCallBack = nullptr;
@@ -172,6 +187,7 @@ void ZibboIntroView::shopRecover() {
 
 void ZibboIntroView::shopHide() {
   setVisible(false);
+  setLoopsRunning(false);
   delay.cancel();
   if (auto* clip = art()) clip->stop();
   if (sound_) {

@@ -70,6 +70,9 @@ class ZibboIntroView : public VezurIzavur {
   // Keeps Zibbo in proportion: the screen is stretched over the whole stage, Zibbo is drawn in
   // the design frame, fitted to the stage's height and centred like the fitted screens.
   void fit();
+  // His eyes blink and his flames flicker on loops of their own; they run only while he is shown,
+  // so that a hidden Zibbo asks the loop for no frames.
+  void setLoopsRunning(bool running);
 
   SoundControl* sound_ = nullptr;
   Panels* panels_ = nullptr;

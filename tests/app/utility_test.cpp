@@ -30,6 +30,27 @@ TEST(Browser, OpensThroughThePlatform) {
   EXPECT_EQ(t.openedUrls()[0], "https://www.velmora.example/contact");
 }
 
+// Only web pages are handed to the browser; any other address is refused with a trace line and
+// nothing is shown.
+TEST(Browser, OnlyWebAddressesAreOpened) {
+  testing_support::TestRuntime t;
+  vz::Utility u;
+  const std::string refused[] = {"javascript:alert(1)", "JavaScript:void(0)", "file:///etc/passwd",
+                                 "data:text/html,hi", "ftp://www.velmora.example/", "www.velmora.example",
+                                 "-https://www.velmora.example", ""};
+  for (const auto& address : refused) {
+    SCOPED_TRACE(address);
+    EXPECT_NO_THROW(u.openExternalURL(address));
+    EXPECT_TRUE(t.openedUrls().empty());
+    EXPECT_TRUE(t.traced("openExternalURL: refused to open \"" + address + "\""));
+  }
+  u.openExternalURL("http://www.velmora.example/app");
+  ASSERT_EQ(t.openedUrls().size(), 1u);
+  // A line in the debug log cannot be split by what an address carries.
+  u.openExternalURL("javascript:a\nforged line");
+  EXPECT_TRUE(t.traced("openExternalURL: refused to open \"javascript:a?forged line\""));
+}
+
 TEST(Browser, NoRuntimeMeansNothingHappens) {
   ASSERT_FALSE(platform::Runtime::exists());
   vz::Utility u;

@@ -20,6 +20,7 @@
 #include "platform/display/Clip.h"
 #include "profile/Player.h"
 #include "screens/GameView.h"
+#include "screens/ZibboIntroView.h"
 #include "sound/SoundControl.h"
 #include "support/GameHarness.h"
 
@@ -31,6 +32,7 @@ class EffectUse : public ::testing::Test {
  protected:
   explicit EffectUse(GameHarness::Options o = {}) : h(o) {
     h.startAtMainMenu();
+    h.app().zibboIntroView->shopHide();  // no idle movements (and their sounds) under the effects
     setCredits(2);
   }
 

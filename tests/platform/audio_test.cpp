@@ -1,13 +1,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "PlatformFixtures.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/SilentAudio.h"
 #include "platform/audio/SoundFile.h"
 #include "support/TestRuntime.h"
 
@@ -56,6 +60,27 @@ void writeWav(const std::filesystem::path& file, std::uint32_t rate, std::uint16
   std::ofstream(file, std::ios::binary) << file_;
 }
 
+// A mono 16-bit PCM WAV of a sine at `amplitude` (of full scale).
+void writeTone(const std::filesystem::path& file, std::uint32_t rate, std::uint32_t frames, double hz, double amplitude) {
+  std::string body = "WAVE";
+  body += "fmt ";
+  put32(body, 16);
+  put16(body, 1);
+  put16(body, 1);
+  put32(body, rate);
+  put32(body, rate * 2);
+  put16(body, 2);
+  put16(body, 16);
+  body += "data";
+  put32(body, frames * 2);
+  for (std::uint32_t i = 0; i < frames; ++i)
+    put16(body, std::uint16_t(std::int16_t(std::lround(amplitude * 32767 * std::sin(2 * M_PI * hz * i / rate)))));
+  std::string out = "RIFF";
+  put32(out, std::uint32_t(body.size()));
+  out += body;
+  std::ofstream(file, std::ios::binary) << out;
+}
+
 // An app folder of our own with a few sounds, on top of the test runtime.
 class Sounds : public ::testing::Test {
  protected:
@@ -64,6 +89,7 @@ class Sounds : public ::testing::Test {
     const auto sounds = dir_ / "assets" / "sounds";
     writeWav(sounds / "half_second.wav", 8000, 1, 4000);
     writeWav(sounds / "stereo_tenth.wav", 22050, 2, 2205, true);
+    writeTone(sounds / "tone.wav", 44100, 8820, 1000, 0.5);  // 200 ms
     std::filesystem::copy_file(platform_fixtures::dir() / "assets" / "sounds" / "tick.ogg", sounds / "tick.ogg");
     std::ofstream(sounds / "noise.wav") << "not a sound at all";
     Assets::setAppDir(dir_);
@@ -155,6 +181,120 @@ TEST_F(Sounds, MixerCompletionsComeBackThroughTheLoop) {
   EXPECT_EQ(done, 1);
   EXPECT_EQ(stoppedDone, 0);
   EXPECT_FALSE(mixer->isPlaying(ch));
+}
+
+TEST_F(Sounds, SilentSoundsThatLoopForeverNeverCompleteAndWhatPlayedIsKept) {
+  auto& audio = dynamic_cast<SilentAudio&>(t.rt().audio());
+  int done = 0;
+  t.advance(40ms);
+  const ChannelId forever = audio.play("half_second", kLoopForever, 0.5, -0.25, [&] { ++done; });
+  const ChannelId once = audio.play("tick", 1, 1.0, 0.0, [&] { ++done; });
+  ASSERT_NE(forever, 0);
+  EXPECT_EQ(audio.playing(), (std::vector<std::string>{"half_second", "tick"}));
+  t.advance(10s);
+  EXPECT_EQ(done, 1) << "only the one-shot completed";
+  EXPECT_TRUE(audio.isPlaying(forever));
+  EXPECT_EQ(audio.playingCount("half_second"), 1);
+  audio.setTransform(forever, 0.25, 0.0);
+  audio.stopAll();
+  EXPECT_FALSE(audio.isPlaying(forever));
+  t.advance(5s);
+  EXPECT_EQ(done, 1);
+  ASSERT_EQ(audio.played().size(), 2u);
+  const auto& p = audio.played()[0];
+  EXPECT_EQ(p.name, "half_second");
+  EXPECT_EQ(p.channel, forever);
+  EXPECT_EQ(p.loops, kLoopForever);
+  EXPECT_EQ(p.at, atTime(40ms));
+  EXPECT_EQ(p.volume, 0.25) << "the last transform";
+  EXPECT_EQ(p.pan, 0.0);
+  EXPECT_EQ(audio.played()[1].channel, once);
+  EXPECT_EQ(audio.play("missing", kLoopForever, 1, 0, nullptr), 0);
+  EXPECT_EQ(audio.played().size(), 2u) << "what could not play is not kept";
+}
+
+// The mixer into SDL's disk driver, which writes the device's sound (signed 16-bit stereo here)
+// to a file: what each pan and volume puts on the two speakers.
+TEST_F(Sounds, MixerPanAndVolumeReachTheSpeakersAsAsked) {
+  struct Case {
+    const char* name;
+    double volume, pan;
+    double left, right;  // expected RMS, as a share of the tone's own
+  };
+  const Case cases[] = {
+      {"centred", 1.0, 0.0, 1.0, 1.0},
+      {"left", 1.0, -1.0, 1.0, 0.0},
+      {"right", 1.0, 1.0, 0.0, 1.0},
+      {"half left of centre", 1.0, -0.5, 1.0, 0.5},
+      {"half volume, centred", 0.5, 0.0, 0.5, 0.5},
+  };
+  std::random_device rd;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = t.storageDir() / ("disk-" + std::to_string(rd()) + ".raw");
+    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+    SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+    {
+      auto mixer = makeMixerAudio(t.loop());
+      if (!mixer->devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
+      int done = 0;
+      ASSERT_NE(mixer->play("tone", 1, c.volume, c.pan, [&] { ++done; }), 0);
+      for (int turns = 0; done == 0 && turns < 50; ++turns)
+        if (t.loop().waitForPosted(std::chrono::milliseconds(200))) t.loop().runDue();
+      ASSERT_EQ(done, 1);
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double l = 0, r = 0;
+    for (std::size_t f = 0; f + 4 <= bytes.size(); f += 4) {
+      std::int16_t a, b;
+      std::memcpy(&a, bytes.data() + f, 2);
+      std::memcpy(&b, bytes.data() + f + 2, 2);
+      l += double(a) * a;
+      r += double(b) * b;
+    }
+    // The whole tone is in the file once: its energy is 8820 frames at the sine's mean square.
+    const double tone = 8820 * std::pow(0.5 * 32767, 2) / 2;
+    EXPECT_NEAR(std::sqrt(l / tone), c.left, 0.03);
+    EXPECT_NEAR(std::sqrt(r / tone), c.right, 0.03);
+  }
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST_F(Sounds, MixerLoopsForeverWithoutCompletingUntilStopped) {
+  // The disk driver without its delay runs the device as fast as it goes.
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", (t.storageDir() / "loop.raw").c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+  auto mixer = makeMixerAudio(t.loop());
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!mixer->devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
+  int done = 0;
+  const ChannelId ch = mixer->play("stereo_tenth", kLoopForever, 1, 0, [&] { ++done; });
+  ASSERT_NE(ch, 0);
+  const auto from = *mixer->devicePosition();
+  ASSERT_TRUE(mixer->waitForDevice(from + 1000ms, std::chrono::milliseconds(5000)));
+  t.loop().runDue();
+  EXPECT_TRUE(mixer->isPlaying(ch)) << "ten times its length later";
+  EXPECT_EQ(done, 0);
+  mixer->stop(ch);
+  EXPECT_FALSE(mixer->isPlaying(ch));
+}
+
+TEST_F(Sounds, WithoutASoundDeviceTheGamePlaysSilentlyAfterOneTraceLine) {
+  SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  auto audio = makeMixerAudio(t.loop());
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  int lines = 0;
+  for (const auto& l : t.traces())
+    if (l.rfind("audio: no sound device", 0) == 0) ++lines;
+  EXPECT_EQ(lines, 1);
+  EXPECT_FALSE(audio->devicePosition()) << "the silent backend";
+  int done = 0;
+  ASSERT_NE(audio->play("half_second", 1, 1, 0, [&] { ++done; }), 0);
+  t.advance(500ms);
+  EXPECT_EQ(done, 1) << "and it keeps time";
 }
 
 }  // namespace

@@ -327,10 +327,15 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   EXPECT_PIXEL(int(30 + 75 * std::cos(rad) - 75 * std::sin(rad)), int(200 + 75 * std::sin(rad) + 75 * std::cos(rad)),
                (Rgb{0x44 * 7 / 10, 0xC8 * 7 / 10, 0xFB * 7 / 10}));
 
-  // Textures of what is no longer shown go after a while.
+  // Textures of what is no longer shown go after a while of frames. A frame is drawn only when
+  // something changes: here a plain rectangle, which has no texture, keeps moving.
   const auto cached = renderer().stats().cachedTextures;
   stage().removeChild(text);
-  for (int i = 0; i < 400; ++i) render();
+  Shape* mover = add(std::make_unique<Shape>(4, 4), 600, 380);
+  for (int i = 0; i < 400; ++i) {
+    mover->setX(600 + i % 2);
+    render();
+  }
   EXPECT_LT(renderer().stats().cachedTextures, cached);
   EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown, nothing else";
 }
@@ -354,6 +359,36 @@ TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
   render();
   EXPECT_EQ(renderer().stats().rasterised, 2u) << "ready at the size it shows at";
   EXPECT_PIXEL(60, 60, kWhite);
+}
+
+TEST_F(Render, PreparingAheadTakesAFewObjectsATurnAndSkipsWhatIsGone) {
+  auto screen = std::make_unique<Container>();
+  screen->setVisible(false);
+  Container* next = add(std::move(screen), 0, 0);
+  symbol("disc.svg", 0, 0, next);
+  symbol("halves.svg", 100, 0, next);
+  std::vector<TextField*> labels;
+  for (const char* words : {"One", "Two", "Three"}) {
+    auto label = std::make_unique<TextField>(200, 50);
+    label->setText(words);
+    labels.push_back(add(std::move(label), 0, 100 + 60.0 * double(labels.size()), next));
+  }
+  renderer().prepareAhead(*next);
+  EXPECT_TRUE(renderer().preparing());
+  EXPECT_EQ(renderer().stats().rasterised, 0u) << "queued, not rasterised yet";
+  // However small the budget, a turn does one object at least (the drawings go to the worker).
+  renderer().prepareSome(0ms);
+  EXPECT_EQ(renderer().stats().rasterised, 1u);
+  next->removeChild(labels[1]);  // gone before its turn: skipped
+  renderer().finishPreparing();
+  EXPECT_FALSE(renderer().preparing());
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "two drawings and the two texts left";
+  EXPECT_PIXEL(30, 30, kBlack) << " preparing draws nothing";
+  next->setVisible(true);
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "all ready when shown";
+  EXPECT_PIXEL(30, 30, kWhite);
+  EXPECT_PIXEL(125, 50, kGreen);
 }
 
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {

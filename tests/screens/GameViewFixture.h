@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -94,11 +95,13 @@ inline Record simpleTF() {
 // The game started on a bank, at a level, with the onboarding help already seen.
 class GameScreen {
  public:
-  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3)
-      : bank_(records, copies), h_(options(bank_)) {
+  explicit GameScreen(const std::vector<Record>& records, const std::string& level = "easy", int copies = 3,
+                      const std::function<void()>& beforeTheGame = {}, const std::string& cpuArch = "x86_64")
+      : bank_(records, copies), h_(options(bank_, cpuArch)) {
     h_.startAtMainMenu();
     vz::Player::getInstance().updateBoardingValue();
     chooseLevel(level);
+    if (beforeTheGame) beforeTheGame();
     // The level panel takes the menu away before the game starts.
     if (auto* menu = h_.app().menuView) menu->hideToBack();
     if (auto* zibbo = h_.app().zibboIntroView) zibbo->shopHide();  // and Zibbo stops idling
@@ -135,9 +138,10 @@ class GameScreen {
   }
 
  private:
-  static GameHarness::Options options(const BankDir& bank) {
+  static GameHarness::Options options(const BankDir& bank, const std::string& cpuArch) {
     GameHarness::Options o;
     o.appDir = bank.dir();
+    o.cpuArch = cpuArch;
     return o;
   }
   BankDir bank_;

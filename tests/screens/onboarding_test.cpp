@@ -10,6 +10,18 @@
 namespace screens_testing {
 namespace {
 
+// The names of the clips under `root` that still play (and so keep the loop's frames coming).
+inline std::vector<std::string> playingClips(const platform::DisplayObject& root) {
+  std::vector<std::string> out;
+  std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& o) {
+    if (auto* c = dynamic_cast<const platform::Clip*>(&o); c && c->isPlaying()) out.push_back(o.path());
+    if (auto* k = o.asContainer())
+      for (const auto& ch : k->children()) walk(*ch);
+  };
+  walk(root);
+  return out;
+}
+
 // The first game of a new profile: the help has not been seen.
 class FirstGame {
  public:
@@ -96,6 +108,7 @@ TEST(Onboarding, HoldsTheClockUntilClosed) {
   EXPECT_FALSE(g.h().shown("onBoardingBG"));
   EXPECT_FALSE(g.help().pulsing());
   EXPECT_DOUBLE_EQ(copy->scaleX(), 1.0);
+  EXPECT_EQ(playingClips(g.help()), std::vector<std::string>{});
   EXPECT_TRUE(g.timer().isRunning());
   EXPECT_EQ(g.tracking().reportedScenes().back(), "Game");
   g.h().advance(1100ms);

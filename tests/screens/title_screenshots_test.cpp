@@ -113,9 +113,10 @@ TEST(TitleScreenshots, ContactSheetOfZibbosMovements) {
   // A cell: the part of the frame around Zibbo's spot.
   const int cx = 150, cy = 380, cw = 340, ch = 560, cols = 9;
   auto sheet = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>(
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw * cols, ch * static_cast<int>(rows.size())),
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw * cols / 2, ch * static_cast<int>(rows.size()) / 2),
       &cairo_surface_destroy);
   auto* cr = cairo_create(sheet.get());
+  cairo_scale(cr, 0.5, 0.5);  // half size: the sheet is for looking at the poses
   const auto tmp = shotDir() / "zibbo_sheet_cell.png";
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].frames.size(); ++c) {

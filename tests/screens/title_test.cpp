@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/display/Clip.h"
 #include "profile/Player.h"
 #include "screens/BGView.h"
+#include "screens/LevelPanelView.h"
 #include "screens/LoadView.h"
 #include "screens/MenuView.h"
 #include "screens/ZibboIntroView.h"
@@ -25,6 +27,18 @@ using testing_support::GameHarness;
 
 // One frame of the timeline, give or take, for timings read between two frames.
 constexpr long kSlackMs = 70;
+
+// The names of the clips under `root` that still play (and so keep the loop's frames coming).
+inline std::vector<std::string> playingClips(const platform::DisplayObject& root) {
+  std::vector<std::string> out;
+  std::function<void(const platform::DisplayObject&)> walk = [&](const platform::DisplayObject& o) {
+    if (auto* c = dynamic_cast<const platform::Clip*>(&o); c && c->isPlaying()) out.push_back(o.path());
+    if (auto* k = o.asContainer())
+      for (const auto& ch : k->children()) walk(*ch);
+  };
+  walk(root);
+  return out;
+}
 
 class Title {
  public:
@@ -160,12 +174,21 @@ TEST(TitleSequence, SkipShowsZibboAtOnceInTheStillPoseWithTheMusic) {
   EXPECT_EQ(t.sound().count("flyInSound"), 0);
   EXPECT_EQ(t.sound().count("playIntroSound"), 1);
 
-  ASSERT_TRUE(t.until([&] { return t.armed(); }, 2s));
-  EXPECT_NEAR(t.elapsedMs(), 3000, kSlackMs);
-  // He stands still until his first idle movement, 5 s after the entrance.
+  // He stands still until his first idle movement, 5 s after the entrance, but blinks; the
+  // buttons fade in meanwhile.
   const int frame = t.clip().currentFrame();
-  h.advance(3800ms);
-  EXPECT_EQ(t.clip().currentFrame(), frame);
+  auto* closedEye = h.find("zibboIntroView/eye_left/closed");
+  ASSERT_NE(closedEye, nullptr);
+  bool blinked = false;
+  long armedAt = -1;
+  for (int i = 0; i < 140; ++i) {  // 4.6 s: longer than one blink cycle
+    h.advance(33ms);
+    blinked = blinked || closedEye->shownOnStage();
+    if (armedAt < 0 && t.armed()) armedAt = t.elapsedMs();
+    ASSERT_EQ(t.clip().currentFrame(), frame);
+  }
+  EXPECT_NEAR(armedAt, 3000, kSlackMs);
+  EXPECT_TRUE(blinked);
   EXPECT_TRUE(t.zibbo().idleTimerPending());
 }
 
@@ -180,9 +203,13 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
   h.advance(500ms);
   EXPECT_FALSE(t.menu().visible());
   EXPECT_EQ(h.app().BG->scene(), 2);
+  // Gone from the screen, the title and Zibbo ask for no frames.
+  EXPECT_EQ(playingClips(t.menu()), std::vector<std::string>{});
+  EXPECT_EQ(playingClips(t.zibbo()), std::vector<std::string>{});
 
   // After the end screen, the menu comes back with "level".
   t.markSounds();
+  const auto scenesBefore = t.tracking().reportedScenes().size();
   t.menu().init("level");
   t.startStopwatch();
   ASSERT_TRUE(t.until([&] {
@@ -192,14 +219,19 @@ TEST(TitleSequence, LevelOpensTheLevelPanelTwoSecondsAfterInitWithoutButtons) {
     return t.zibbo().levelPanelRequests() == 2;
   }, 3s));
   EXPECT_NEAR(t.elapsedMs(), 2000, kSlackMs);
-  EXPECT_EQ(t.tracking().getCurrentScene(), "Main Menu");
+  // The menu came to its ready state (reported), then the level panel took over the scene.
+  const auto& scenes = t.tracking().reportedScenes();
+  ASSERT_GT(scenes.size(), scenesBefore);
+  EXPECT_EQ(scenes[scenesBefore], "Main Menu");
+  EXPECT_EQ(t.tracking().getCurrentScene(), "Level");
   EXPECT_EQ(h.app().BG->scene(), 1);
   EXPECT_TRUE(t.menu().visible());
   EXPECT_DOUBLE_EQ(h.find("menuView/title_img")->alpha(), 1.0);
-  // Zibbo stays where his take-off left him, and makes no sound of his own.
+  // Zibbo stays where his take-off left him, and makes no sound of his own: what follows the
+  // stop is the level panel's.
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.clip().isPlaying());
-  EXPECT_EQ(t.soundsSinceMark(), std::vector<std::string>{"stopSound"});
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
   h.advance(8s);
   EXPECT_EQ(t.clip().currentFrame(), 382);
   EXPECT_FALSE(t.armed());
@@ -257,10 +289,26 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   // The intro music plays on into the shop.
   EXPECT_EQ(t.countSinceMark("stopSound"), 0);
   EXPECT_EQ(t.countSinceMark("stopIntroSound"), 0);
+  // Hidden, nothing of him asks for frames (his blink and flames stop too).
+  EXPECT_EQ(playingClips(t.zibbo()), std::vector<std::string>{});
   const int frame = t.clip().currentFrame();
   h.advance(12s);
   EXPECT_EQ(t.clip().currentFrame(), frame);
   EXPECT_EQ(t.countSinceMark("playTapSound") + t.countSinceMark("playShiftSound"), 0);
+
+  // The player leaves the shop: the menu comes back without its buttons, and the level panel opens.
+  t.markSounds();
+  t.menu().shopRecover();
+  EXPECT_TRUE(t.menu().visible());
+  // The menu comes to the front, and the level panel it asks for opens over it.
+  EXPECT_GT(h.stage().childIndex(&t.menu()), h.stage().childIndex(h.app().BG));
+  EXPECT_GT(h.stage().childIndex(h.app().levelPanel), h.stage().childIndex(&t.menu()));
+  EXPECT_FALSE(t.play()->visible());
+  EXPECT_FALSE(t.shop()->visible());
+  EXPECT_FALSE(t.armed());
+  EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
+  EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
+  EXPECT_FALSE(t.zibbo().visible());
 }
 
 TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff) {

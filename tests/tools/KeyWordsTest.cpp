@@ -62,6 +62,8 @@ TEST(KeyWords, FlagsAnswersTheVerseDoesNotHold) {
       {"MC", "What did David sling?", "A rock", true},
       {"MC", "Who slung it?", "David and Jonathan", true},  // one missing word is enough
       {"MC", "Who?", "He", false},                           // nothing to look for
+      {"MC", "Whom did he smite?", "the Philistine (Goliath)", false},  // a gloss is not looked for
+      {"MC", "Whom did he smite?", "Goliath (the Philistine)", true},
       // TF: at least half of the question's key words must be in the verse.
       {"TF", "David took a stone from his bag.", "True", false},         // david, took, stone, bag
       {"TF", "David took a spear from Saul's tent.", "False", true},     // 2 of 5

@@ -84,6 +84,8 @@ bool endsWith(std::string_view word, std::string_view suffix) {
 
 }  // namespace
 
+std::vector<std::string> words(std::string_view text) { return rawWords(text); }
+
 bool isStopWord(std::string_view lowerWord) { return stopWords().contains(lowerWord); }
 
 std::string numberInWords(int value) {
@@ -172,10 +174,21 @@ std::vector<std::string> keyWords(std::string_view text) {
   return out;
 }
 
+std::string withoutGlosses(std::string_view text) {
+  std::string out;
+  int depth = 0;
+  for (const char ch : text) {
+    if (ch == '(') ++depth;
+    else if (ch == ')' && depth > 0) --depth;
+    else if (depth == 0) out += ch;
+  }
+  return out;
+}
+
 KeyWordResult checkKeyWords(std::string_view type, std::string_view title, std::string_view correct,
                             std::string_view verse) {
   KeyWordResult result;
-  result.words = keyWords(type == "TF" ? title : correct);
+  result.words = keyWords(withoutGlosses(type == "TF" ? title : correct));
   std::set<std::string> verseStems;
   for (const std::string& word : keyWords(verse)) verseStems.insert(stem(word));
   for (const std::string& word : result.words) {

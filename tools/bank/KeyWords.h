@@ -10,6 +10,10 @@
 
 namespace vi::bank {
 
+// Lower-cased words of a text in order, repeats and stop words kept; an
+// apostrophe inside a word stays ("solomon's").
+std::vector<std::string> words(std::string_view text);
+
 // Lower-cased words of a text with stop words dropped and plain numbers
 // spelled out ("40" -> "forty"), in order, without repeats.
 std::vector<std::string> keyWords(std::string_view text);
@@ -30,8 +34,13 @@ struct KeyWordResult {
   bool flagged = false;
 };
 
+// The text with its glosses in parentheses left out: "Esaias (Isaiah)" ->
+// "Esaias ".
+std::string withoutGlosses(std::string_view text);
+
 // For "MC" the correct answer's key words must all be in the verse; for "TF"
-// at least half of the question's key words must be.
+// at least half of the question's key words must be. A gloss in
+// parentheses, such as the modern form of a KJV name, is not looked for.
 KeyWordResult checkKeyWords(std::string_view type, std::string_view title, std::string_view correct,
                             std::string_view verse);
 

@@ -35,7 +35,7 @@ std::string percent(std::size_t part, std::size_t whole) {
 
 class Checker {
  public:
-  Checker(std::string_view file, Kind kind, const Kjv& kjv) : kjv_(kjv) {
+  Checker(std::string_view file, Kind kind, const Kjv& kjv, const AllowList& allow) : kjv_(kjv), allow_(allow) {
     result_.file = std::string(file);
     result_.kind = kind;
   }
@@ -198,6 +198,7 @@ class Checker {
       return;
     }
     r.book = parsed.ref->book;
+    r.chapter = parsed.ref->chapter;
     r.kjvText = kjv_.find(*parsed.ref);
     if (!r.kjvText) {
       problem(r.where, "bible_ref " + inQuotes(r.ref) + " is not in the KJV (" + whyNotInKjv(*parsed.ref, kjv_) + ")");
@@ -318,6 +319,122 @@ class Checker {
     }
   }
 
+  // The records of the sibling source files, as far as the giveaway checks need them.
+  static std::vector<std::pair<std::string, Record>> siblingRecords(const std::vector<Sibling>& siblings) {
+    std::vector<std::pair<std::string, Record>> out;
+    for (const Sibling& sibling : siblings) {
+      const Json doc = Json::parse(sibling.text, nullptr, false);
+      if (!doc.is_array()) continue;
+      for (std::size_t i = 0; i < doc.size(); ++i) {
+        const Json& e = doc[i];
+        if (!e.is_object()) continue;
+        const auto str = [&](const char* key) {
+          const auto it = e.find(key);
+          return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        Record r;
+        r.where = "entry " + std::to_string(i + 1);
+        r.title = str("question_title");
+        r.type = str("question_type");
+        r.correct = str("correct_answer_value");
+        r.ref = str("bible_ref");
+        for (std::size_t k = 0; k < 4; ++k) r.options[k] = str(("option_" + std::to_string(k + 1)).c_str());
+        const ParsedRef parsed = parseReference(r.ref);
+        if (!parsed.ref) continue;
+        r.book = parsed.ref->book;
+        r.chapter = parsed.ref->chapter;
+        out.emplace_back(sibling.name, std::move(r));
+      }
+    }
+    return out;
+  }
+
+  void checkGiveaways(const std::vector<Sibling>& siblings) {
+    std::vector<Record> all = result_.records;
+    const std::size_t own = all.size();
+    std::vector<std::string> files(own, result_.file);
+    for (auto& [name, record] : siblingRecords(siblings)) {
+      files.push_back(name);
+      all.push_back(std::move(record));
+    }
+    const auto describe = [&](std::size_t i) {
+      const Record& r = all[i];
+      return (files[i] == result_.file ? r.where : files[i] + " " + r.where) + " (" + r.ref + ")";
+    };
+    const auto join = [](const std::vector<std::string>& list) {
+      std::string out;
+      for (const std::string& w : list) out += (out.empty() ? "" : ", ") + w;
+      return out;
+    };
+    std::vector<bool> used(allow_.entries.size(), false);
+
+    const std::vector<OwnTitleGiveaway> giveaways = ownTitleGiveaways(result_.records);
+    const std::vector<SiblingLeak> leaks = siblingLeaks(all, own);
+    result_.ownTitleGiveaways = giveaways.size();
+    result_.siblingLeaks = leaks.size();
+    for (const OwnTitleGiveaway& g : giveaways) {
+      const Record& r = result_.records[g.record];
+      const std::string what = "answer " + inQuotes(r.correct) + " stands in its own title (" + join(g.words) + ")";
+      const int entry = allow_.find(kOwnTitleCheck, r.title);
+      if (entry < 0) {
+        problem(r.where, what);
+      } else {
+        used[static_cast<std::size_t>(entry)] = true;
+        result_.allowed.push_back(r.where + ": " + what + "; allowed: " + allow_.entries[static_cast<std::size_t>(entry)].reason);
+      }
+    }
+
+    for (const SiblingLeak& leak : leaks) {
+      const Record& r = all[leak.record];
+      const Record& s = all[leak.sibling];
+      const std::string what = "answer " + inQuotes(r.correct) + " stands in the title of " + describe(leak.sibling) +
+                               ", which shares " + join(leak.shared) + ": " + inQuotes(s.title);
+      const int entry = allow_.find(kSiblingCheck, r.title, s.title);
+      const std::string where = leak.record < own ? r.where : describe(leak.record);
+      if (entry < 0) {
+        // A leak found from a sibling file's record is named on this file's record.
+        if (leak.record < own) problem(where, what);
+        else problem(all[leak.sibling].where, "title gives away the answer " + inQuotes(r.correct) + " of " + describe(leak.record));
+      } else {
+        used[static_cast<std::size_t>(entry)] = true;
+        result_.allowed.push_back(where + ": " + what + "; allowed: " + allow_.entries[static_cast<std::size_t>(entry)].reason);
+      }
+    }
+
+    // In a bank every entry must still be needed; a source file sees only its part.
+    if (result_.kind == Kind::Bank) {
+      for (std::size_t i = 0; i < used.size(); ++i) {
+        if (used[i]) continue;
+        const Allowance& a = allow_.entries[i];
+        problem("", "allow-list entry " + std::to_string(i + 1) + " (" + a.check + ", " + inQuotes(a.question) +
+                        ") matches nothing in the bank; remove it");
+      }
+    }
+  }
+
+  void checkFigures() {
+    const Figures& f = result_.figures;
+    for (const Framing framing : kFramings) {
+      const Share& share = f.trueByFraming[static_cast<std::size_t>(framing)];
+      if (share.total < kMinJudgedRecords) continue;
+      if (share.value() < kMinTrueShare || share.value() > kMaxTrueShare) {
+        problem("", "TF statements framed \"" + std::string(framingName(framing)) + "\" are True in " +
+                        percent(share.hits, share.total) + " (" + std::to_string(share.hits) + " of " +
+                        std::to_string(share.total) + "); it must lie between 45% and 55%");
+      }
+    }
+    if (f.longest.total >= kMinJudgedRecords && f.longest.value() > kMaxLongestShare) {
+      problem("", "the correct MC answer is the longest option in " + percent(f.longest.hits, f.longest.total) + " (" +
+                      std::to_string(f.longest.hits) + " of " + std::to_string(f.longest.total) +
+                      "); it must be at most 27%");
+    }
+    if (f.capitalOdd.total >= kMinJudgedRecords && f.capitalOdd.value() > kMaxCapitalOddShare) {
+      problem("", "the option capitalised unlike the other three is the correct MC answer in " +
+                      percent(f.capitalOdd.hits, f.capitalOdd.total) + " (" + std::to_string(f.capitalOdd.hits) +
+                      " of " + std::to_string(f.capitalOdd.total) + "); it must be at most 27%");
+    }
+  }
+
   CheckResult run(std::string_view json, const std::vector<Sibling>& siblings) {
     Json doc;
     try {
@@ -332,13 +449,20 @@ class Checker {
     if (result_.kind == Kind::Bank) checkIds();
     checkDuplicates(siblings);
     countAndReport();
-    if (result_.kind == Kind::Bank) checkDistribution();
-    else if (result_.records.empty()) problem("", "holds no questions");
+    checkGiveaways(siblings);
+    result_.figures = measure(result_.records);
+    if (result_.kind == Kind::Bank) {
+      checkDistribution();
+      checkFigures();
+    } else if (result_.records.empty()) {
+      problem("", "holds no questions");
+    }
     return std::move(result_);
   }
 
  private:
   const Kjv& kjv_;
+  const AllowList& allow_;
   CheckResult result_;
 };
 
@@ -357,13 +481,13 @@ bool CheckResult::reportTooLarge() const {
          static_cast<double>(report.size()) >= kReportLimit * static_cast<double>(stats.records);
 }
 
-CheckResult checkBank(std::string_view file, std::string_view json, const Kjv& kjv) {
-  return Checker(file, Kind::Bank, kjv).run(json, {});
+CheckResult checkBank(std::string_view file, std::string_view json, const Kjv& kjv, const AllowList& allow) {
+  return Checker(file, Kind::Bank, kjv, allow).run(json, {});
 }
 
 CheckResult checkSource(std::string_view file, std::string_view json, const Kjv& kjv,
-                        const std::vector<Sibling>& siblings) {
-  return Checker(file, Kind::Source, kjv).run(json, siblings);
+                        const std::vector<Sibling>& siblings, const AllowList& allow) {
+  return Checker(file, Kind::Source, kjv, allow).run(json, siblings);
 }
 
 std::string whyNotInKjv(const Reference& ref, const Kjv& kjv) {
@@ -398,6 +522,21 @@ std::string summary(const CheckResult& result) {
       << percent(result.report.size(), s.records) << ") have answer words not found in the verse"
       << (result.reportTooLarge() ? " -- too many, the limit is under 5%" : "") << "\n";
   for (const ReportLine& line : result.report) out << "  " << line.line(result.file) << "\n";
+
+  const Figures& f = result.figures;
+  const auto share = [](const Share& s) {
+    return std::to_string(s.hits) + " of " + std::to_string(s.total) + " (" + percent(s.hits, s.total) + ")";
+  };
+  out << "answers found in their own title: " << result.ownTitleGiveaways << "; in another record's title: "
+      << result.siblingLeaks << " (" << result.allowed.size() << " of them kept by the allow-list)\n";
+  for (const std::string& line : result.allowed) out << "  " << line << "\n";
+  out << "TF statements that are True, by framing (45% to 55% from " << kMinJudgedRecords << " records):\n";
+  for (const Framing framing : kFramings) {
+    out << "  " << framingName(framing) << ": " << share(f.trueByFraming[static_cast<std::size_t>(framing)]) << "\n";
+  }
+  out << "correct MC answer is the longest option: " << share(f.longest) << " (at most 27%)\n";
+  out << "correct MC answer is the option capitalised unlike the others: " << share(f.capitalOdd)
+      << " (at most 27%)\n";
   return out.str();
 }
 

@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/AllowList.h"
 #include "bank/Kjv.h"
+#include "bank/Patterns.h"
+#include "bank/Record.h"
 
 namespace vi::bank {
 
@@ -30,22 +33,6 @@ inline constexpr double kMaxTfShare = 0.334;
 inline constexpr double kPositionTolerance = 0.02;  // of a quarter of the MC records
 // The key-word report fails the check from this share of the records up.
 inline constexpr double kReportLimit = 0.05;
-
-struct Problem {
-  std::string file;
-  std::string where;  // "id 12", "entry 3", or empty for the whole file
-  std::string what;
-  std::string line() const;
-};
-
-struct Record {
-  std::string where;
-  std::string id, title, type, correct, ref, verse, points;
-  std::array<std::string, 4> options;
-  int correctPosition = 0;       // 1..4 when exactly one option matches
-  const Book* book = nullptr;    // set when the reference parsed
-  const std::string* kjvText = nullptr;  // set when the reference is in the KJV
-};
 
 struct ReportLine {
   std::string where;
@@ -70,6 +57,10 @@ struct CheckResult {
   std::vector<Record> records;
   Stats stats;
   std::vector<ReportLine> report;
+  Figures figures;
+  std::size_t ownTitleGiveaways = 0;  // found, the allowed ones included
+  std::size_t siblingLeaks = 0;
+  std::vector<std::string> allowed;  // giveaways kept by the allow-list, with their reasons
 
   bool reportTooLarge() const;
   bool ok() const { return problems.empty() && !reportTooLarge(); }
@@ -81,9 +72,14 @@ struct Sibling {
   std::string text;
 };
 
-CheckResult checkBank(std::string_view file, std::string_view json, const Kjv& kjv);
+// Besides the rules of each record, a bank must give no answer away (own
+// title, sibling title; the allow-list may keep reviewed ones) and keep the
+// bounds of Patterns.h on its figures. A source file is held to the
+// giveaway checks too (against its sibling files as well); its figures are
+// only printed.
+CheckResult checkBank(std::string_view file, std::string_view json, const Kjv& kjv, const AllowList& allow = {});
 CheckResult checkSource(std::string_view file, std::string_view json, const Kjv& kjv,
-                        const std::vector<Sibling>& siblings = {});
+                        const std::vector<Sibling>& siblings = {}, const AllowList& allow = {});
 
 // Human-readable counts, distribution and the review report.
 std::string summary(const CheckResult& result);

@@ -4,7 +4,7 @@
 //
 //   clipview ShockLL                                  a window, playing from "play"
 //   clipview ShockLL --frames 2,30,66,100,150 --out sheet.png
-//   clipview BibleLL --from start --every 20 --under GameView --out bible.png
+//   clipview BibleLL --from start --every 20 --under GameView --hide ice,lockdown --out bible.png
 //
 // Each frame of a sheet is reached by playing the clip from its start frame, as the game does,
 // so nested clips are where they would be. Frames carrying a label or a signal say so.
@@ -79,11 +79,22 @@ struct Options {
   std::string from;
   std::string out;
   std::string under;
+  std::string hide;
   std::string background = "#3A5BC7";
   int cols = 5;
   double cellWidth = 240;
   std::string appDir;
 };
+
+// The clip underneath as the game shows it at rest: what code hides at first stays hidden.
+std::unique_ptr<Clip> underneath(const Options& o) {
+  auto clip = Clip::create(o.under);
+  std::stringstream in(o.hide);
+  std::string name;
+  while (std::getline(in, name, ','))
+    if (auto* child = clip->find(name)) child->setVisible(false);
+  return clip;
+}
 
 int sheet(const Options& o, const ClipDefinition& def) {
   std::vector<int> frames = parseFrames(o.frames, def.totalFrames);
@@ -118,7 +129,7 @@ int sheet(const Options& o, const ClipDefinition& def) {
     auto* bg = stage.addChild(std::make_unique<platform::Shape>(o.cellWidth, cellH, colour(o.background)));
     bg->setPosition(x, y);
     if (!o.under.empty()) {
-      auto* under = stage.addChild(Clip::create(o.under));
+      auto* under = stage.addChild(underneath(o));
       under->setPosition(x, y);
       under->setScale(scale);
     }
@@ -184,7 +195,7 @@ int window(const Options& o, const ClipDefinition& def) {
   auto& stage = rt.stage();
   stage.addChild(std::make_unique<platform::Shape>(4000, 4000, colour(o.background)));
   if (!o.under.empty()) {
-    auto* under = stage.addChild(Clip::create(o.under));
+    auto* under = stage.addChild(underneath(o));
     under->setPosition(0, 40);
     under->setScale(scale);
   }
@@ -226,6 +237,7 @@ int main(int argc, char** argv) {
   cli.add_option("--from", o.from, "Label or frame to play from (default \"play\", \"start\" or 1)");
   cli.add_option("--out", o.out, "Write a contact sheet to this PNG instead of opening a window");
   cli.add_option("--under", o.under, "A clip to show underneath, e.g. GameView");
+  cli.add_option("--hide", o.hide, "Children of the clip underneath to hide: ice,ten_points");
   cli.add_option("--background", o.background, "Colour behind the clip, #RRGGBB");
   cli.add_option("--cols", o.cols, "Frames per row of the sheet");
   cli.add_option("--cell-width", o.cellWidth, "Width of one frame on the sheet, in pixels");

@@ -33,7 +33,7 @@ TARGET_MUSIC = -24.0
 TARGET_SPEECH = -16.0
 TARGET_EFFECT = -18.0
 TARGET_QUIET_EFFECT = -21.0  # sounds that repeat under other sounds
-PEAK_LIMIT = 10 ** (-1.5 / 20)  # sample peaks stay below -1.5 dBFS after encoding's overshoot
+PEAK_LIMIT = 10 ** (-3.0 / 20)  # sample peaks stay below -3 dBFS, leaving room for sounds that overlap
 
 
 # --- sox --------------------------------------------------------------------------------------------
@@ -870,7 +870,7 @@ def catalogue():
         ("startSound", "music", TARGET_MUSIC, intro_music),
         ("playSound", "music", TARGET_MUSIC, ingame_music),
         ("endingSound", "music", TARGET_MUSIC, end_music),
-        ("danger", "effect", TARGET_EFFECT, lambda: [fx_danger()]),
+        ("danger", "effect", TARGET_QUIET_EFFECT, lambda: [fx_danger()]),
         ("score_counter", "effect", TARGET_QUIET_EFFECT, lambda: [fx_score_counter()]),
         ("flyIn", "effect", TARGET_QUIET_EFFECT, lambda: [fx_fly_in()]),
         ("flyOut", "effect", TARGET_QUIET_EFFECT, lambda: [fx_fly_out()]),
@@ -975,9 +975,9 @@ def main():
             ogg = write_ogg(name, channels, args.out, tmp)
             m = measure(ogg)
             for _ in range(3):  # the encoder may overshoot a sharp peak: turn it down until it fits
-                if m["peak_db"] <= -1.0:
+                if m["peak_db"] <= -2.5:
                     break
-                channels = [scaled(ch, 10 ** ((-1.5 - m["peak_db"]) / 20)) for ch in channels]
+                channels = [scaled(ch, 10 ** ((-3.0 - m["peak_db"]) / 20)) for ch in channels]
                 ogg = write_ogg(name, channels, args.out, tmp)
                 m = measure(ogg)
             rows.append((name, kind, target, m))

@@ -166,8 +166,8 @@ def pose(frame):
 
 # ---- fly-in: 2 .. 185 -------------------------------------------------------------------------
 rt = J["root"]
-ROOT_X.k(1, 760).k(2, 760).k(40, 150, "io").k(78, 470, "io").k(112, 250, "io").k(132, 320, "io")
-ROOT_Y.k(1, -260).k(2, -260).k(40, 420, "out").k(78, 560, "io").k(112, 640, "io").k(132, 700, "io")
+ROOT_X.k(1, 650).k(2, 650).k(40, 150, "io").k(78, 470, "io").k(112, 250, "io").k(132, 320, "io")
+ROOT_Y.k(1, 40).k(2, 40).k(40, 420, "out").k(78, 560, "io").k(112, 640, "io").k(132, 700, "io")
 # the hover before touching down: a bob on the jets, then the drop onto the feet
 ROOT_Y.k(139, 690, "io").k(147, REST[1], "qin")
 ROOT_X.k(147, REST[0], "io")

@@ -41,6 +41,10 @@ class Audio {
   // Waits (on a condition, not by sleeping) until the device has taken `position`, or the
   // real-time timeout passes. False on timeout, and at once without a device.
   virtual bool waitForDevice(Duration /*position*/, std::chrono::milliseconds /*realTimeout*/) { return false; }
+  // While held, the device takes no further sound (its thread waits for the release). Lets a
+  // scripted run keep the device from running ahead while the game catches up. Holds and
+  // releases pair up, on the loop's thread. False when this backend cannot hold its device.
+  virtual bool holdDevice(bool /*hold*/) { return false; }
 };
 
 // Plays through SDL2_mixer; completions come back on the loop.

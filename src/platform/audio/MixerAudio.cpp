@@ -100,6 +100,12 @@ class MixerAudio final : public Audio {
       clock_.frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
     }
     Mix_SetPostMix(&countMixed, &clock_);
+    // The mixer does not say which device it opened; it is the one open output device.
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+      if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_STOPPED) continue;
+      device_ = device_ ? 0 : id;  // more than one open: cannot tell, so never hold
+      if (!device_) break;
+    }
     core_->slots.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
     {
       auto& h = hook();
@@ -111,6 +117,7 @@ class MixerAudio final : public Audio {
   }
 
   ~MixerAudio() override {
+    while (holds_ > 0) holdDevice(false);
     {
       auto& h = hook();
       std::lock_guard lock(h.m);
@@ -195,6 +202,18 @@ class MixerAudio final : public Audio {
     return clock_.advanced.wait_for(lock, realTimeout, [&] { return toDuration(clock_.frames.load()) >= position; });
   }
 
+  bool holdDevice(bool hold) override {
+    if (!device_) return false;
+    if (hold) {
+      SDL_LockAudioDevice(device_);
+      ++holds_;
+    } else if (holds_ > 0) {
+      --holds_;
+      SDL_UnlockAudioDevice(device_);
+    }
+    return true;
+  }
+
   void setAmbientMode(bool ambient) override {
     // SDL's nearest setting is its audio category, which Apple systems read when the device
     // opens ("ambient" is their default). A Linux or Windows desktop has no such setting: every
@@ -244,6 +263,8 @@ class MixerAudio final : public Audio {
   Loop& loop_;
   std::shared_ptr<Core> core_;
   DeviceClock clock_;
+  SDL_AudioDeviceID device_ = 0;
+  int holds_ = 0;
 };
 
 }  // namespace

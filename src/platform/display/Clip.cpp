@@ -133,7 +133,7 @@ Clip::Clip(std::shared_ptr<const ClipDefinition> def) : def_(std::move(def)) {
   frame_ = 1;
   applyFrame();
   // Frame 1's signal and script are not raised: nothing could listen yet.
-  playing_ = !def_->isStop(1);
+  setPlaying(!def_->isStop(1));
 }
 
 Clip::~Clip() {
@@ -196,7 +196,7 @@ void Clip::enter(int frame) {
   frame_ = std::clamp(frame, 1, def_->totalFrames);
   applyFrame();
   // Stops act before the frame's own events, so a script or signal handler there can play on.
-  if (playing_ && def_->isStop(frame_)) playing_ = false;
+  if (playing_ && def_->isStop(frame_)) setPlaying(false);
   raiseFrameEvents();
 }
 
@@ -244,17 +244,26 @@ void Clip::enterFrame() {
   }
 }
 
-void Clip::play() { playing_ = true; }
-void Clip::stop() { playing_ = false; }
+void Clip::setPlaying(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  frameDemandChanged();
+}
+
+// A clip of one frame has nowhere to go, playing or not.
+bool Clip::wantsFrames() const { return playing_ && def_->totalFrames > 1; }
+
+void Clip::play() { setPlaying(true); }
+void Clip::stop() { setPlaying(false); }
 
 void Clip::gotoAndPlay(int frame) {
-  playing_ = true;
+  setPlaying(true);
   justJumped_ = turnStillToCome(this);
   enter(frame);
 }
 
 void Clip::gotoAndStop(int frame) {
-  playing_ = false;
+  setPlaying(false);
   justJumped_ = false;
   enter(frame);
 }

@@ -60,8 +60,10 @@ class Clip : public Container {
 
   Rect localBounds() const override;
   void enterFrame() override;
+  bool wantsFrames() const override;
 
  private:
+  void setPlaying(bool playing);
   void enter(int frame);        // sets the playhead and applies the frame
   void applyFrame();            // children presence and tracks
   void raiseFrameEvents();      // signals and scripts of the current frame

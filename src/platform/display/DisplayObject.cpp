@@ -7,26 +7,77 @@
 #include "platform/display/Stage.h"
 
 namespace platform {
+namespace {
+
+// Everything here runs on the loop's thread. Two counters that let a stage see, without walking
+// its tree, that something it cannot otherwise hear of changed:
+// - a mask moved, changed or went (a mask need not be shown, nor even be on the stage, to clip);
+std::uint64_t g_maskChanges = 0;
+// - visibility, the tree or a clip's playing changed, so which clips want frames may differ.
+std::uint64_t g_frameDemandChanges = 1;
+
+}  // namespace
 
 DisplayObject::DisplayObject() : life_(std::make_shared<int>(0)) {}
 
+DisplayObject::~DisplayObject() {
+  if (usedAsMask_) ++g_maskChanges;
+}
+
 void DisplayObject::setMask(DisplayObject* m) {
+  if (m == mask_ && (m == nullptr || !maskLife_.expired())) return;
   mask_ = m;
   maskLife_ = m ? m->lifeToken() : std::weak_ptr<void>();
+  if (m) m->usedAsMask_ = true;
+  markChanged();
 }
-DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setVisible(bool v) {
+  if (v == visible_) return;
+  // Marked while shown: hiding marks before, showing after.
+  if (!v) markChanged();
+  visible_ = v;
+  if (v) markChanged();
+  frameDemandChanged();
+}
+
+void DisplayObject::setOnTimeline(bool v) {
+  if (v == onTimeline_) return;
+  if (!v) markChanged();
+  onTimeline_ = v;
+  if (v) markChanged();
+  frameDemandChanged();
+}
+
+void DisplayObject::markChanged() {
+  if (usedAsMask_) ++g_maskChanges;
+  // Nothing hidden is drawn, so a change under a hidden object marks nothing: showing the
+  // object again marks it, and its children with it.
+  const DisplayObject* root = this;
+  for (const DisplayObject* o = this; o; o = o->parent_) {
+    if (!o->visible_ || !o->onTimeline_) return;
+    root = o;
+  }
+  // Off the stage nothing is marked: placing the object on the stage marks it.
+  if (auto* s = dynamic_cast<Stage*>(const_cast<DisplayObject*>(root))) {
+    dirty_ = true;
+    s->changed_ = true;
+  }
+}
+
+void DisplayObject::frameDemandChanged() { ++g_frameDemandChanges; }
 
 double DisplayObject::width() const { return localBounds().width * std::abs(scaleX_); }
 double DisplayObject::height() const { return localBounds().height * std::abs(scaleY_); }
 
 void DisplayObject::setWidth(double w) {
   const double base = localBounds().width;
-  if (base > 0) scaleX_ = w / base;
+  if (base > 0) setScaleX(w / base);
 }
 
 void DisplayObject::setHeight(double h) {
   const double base = localBounds().height;
-  if (base > 0) scaleY_ = h / base;
+  if (base > 0) setScaleY(h / base);
 }
 
 Stage* DisplayObject::stage() const {
@@ -97,15 +148,20 @@ DisplayObject* Container::addChildAt(std::unique_ptr<DisplayObject> child, int i
   child->parent_ = this;
   DisplayObject* raw = child.get();
   children_.insert(children_.begin() + index, std::move(child));
+  raw->markChanged();
+  frameDemandChanged();
   return raw;
 }
 
 std::unique_ptr<DisplayObject> Container::removeChild(DisplayObject* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->get() == child) {
+      // What it covered is drawn again without it.
+      if (Stage* s = stage()) s->forget(*child);
       auto out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
+      frameDemandChanged();
       return out;
     }
   }
@@ -127,9 +183,11 @@ void Container::setChildIndex(DisplayObject* child, int index) {
   const int from = childIndex(child);
   if (from < 0) return;
   index = std::clamp(index, 0, numChildren() - 1);
+  if (index == from) return;
   auto owned = std::move(children_[static_cast<std::size_t>(from)]);
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, std::move(owned));
+  child->markChanged();  // it now covers, or is covered by, what it overlaps
 }
 
 void Container::bringToFront(DisplayObject* child) { setChildIndex(child, numChildren() - 1); }
@@ -180,21 +238,75 @@ void Container::enterFrame() {
   std::vector<DisplayObject*> snapshot;
   snapshot.reserve(children_.size());
   for (auto& c : children_) snapshot.push_back(c.get());
+  // Hidden objects play on (only nothing of them is drawn): the game starts effects hidden.
   for (auto* c : snapshot)
     if (childIndex(c) >= 0) c->enterFrame();
 }
 
 Stage::Stage(Loop& loop, double width, double height) : loop_(loop), width_(width), height_(height) {
   setName("");
-  frameSub_ = loop_.onFrame([this] { onLoopFrame(); });
+  frameSub_ = loop_.onFrame([this] { onLoopFrame(); }, [this] { return wantsFrames(); });
 }
 
 Stage::~Stage() = default;
 
 void Stage::resize(double width, double height) {
+  if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  redrawAll();
   resized.emit();
+}
+
+bool Stage::needsRedraw() const { return changed_ || fullRedraw_ || seenMaskChanges_ != g_maskChanges; }
+
+void Stage::redrawAll() {
+  fullRedraw_ = true;
+  changed_ = true;
+}
+
+void Stage::changesTaken() {
+  changed_ = false;
+  fullRedraw_ = false;
+  removed_.clear();
+  seenMaskChanges_ = g_maskChanges;
+}
+
+void Stage::forget(DisplayObject& o) {
+  if (!o.painted_.empty()) {
+    removed_.push_back(o.painted_);
+    changed_ = true;
+  }
+  forgetPainted(o);
+}
+
+void Stage::forgetPainted(DisplayObject& o) {
+  o.painted_ = {};
+  o.dirty_ = false;
+  if (Container* c = o.asContainer())
+    for (auto& ch : c->children()) forgetPainted(*ch);
+}
+
+namespace {
+// Hidden clips play on, so they count; those off their clip's frame hold theirs.
+bool anyWantsFrames(const DisplayObject& o) {
+  if (!o.onTimeline()) return false;
+  if (o.wantsFrames()) return true;
+  if (const Container* c = o.asContainer())
+    for (auto& ch : c->children())
+      if (anyWantsFrames(*ch)) return true;
+  return false;
+}
+}  // namespace
+
+bool Stage::wantsFrames() const {
+  if (!frame.empty()) return true;
+  if (demandSeen_ != g_frameDemandChanges) {
+    demandSeen_ = g_frameDemandChanges;
+    playing_ = false;
+    for (auto& ch : children()) playing_ = playing_ || anyWantsFrames(*ch);
+  }
+  return playing_;
 }
 
 void Stage::onLoopFrame() {

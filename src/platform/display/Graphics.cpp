@@ -19,12 +19,16 @@ void Graphics::lineTo(double x, double y) {
   if (thickness_ > 0 && alpha_ > 0) {
     segments_.push_back({pen_, to, thickness_, color_, alpha_});
     ++revision_;
+    markChanged();
   }
   pen_ = to;
 }
 
 void Graphics::clear() {
-  if (!segments_.empty()) ++revision_;
+  if (!segments_.empty()) {
+    ++revision_;
+    markChanged();
+  }
   segments_.clear();
   pen_ = {};
   thickness_ = 1;

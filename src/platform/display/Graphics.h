@@ -23,6 +23,7 @@ class Graphics final : public DisplayObject {
   std::uint64_t revision() const { return revision_; }
 
   Rect localBounds() const override;
+  Rect drawnArea() const override { return localBounds(); }
   bool hasOwnContent() const override { return !segments_.empty(); }
   void draw(Canvas& c, const Transform& world, double alpha, Color tint) override;
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/display/Container.h"
 #include "platform/loop/Loop.h"
@@ -38,12 +40,35 @@ class Stage final : public Container {
   // Dispatches a tap at a stage point; returns the object whose listener ran, if any.
   DisplayObject* tapAt(Point p);
 
+  // Drawing. Whether anything shown changed since the renderer last took the changes; and a
+  // request that the next frame draw everything (a resize, an exposed window).
+  bool needsRedraw() const;
+  void redrawAll();
+  // Whether anything on the stage needs timeline frames: a clip that plays (hidden or not: a
+  // hidden clip plays on), or a listener of `frame`. Stopped clips ask for none.
+  bool wantsFrames() const override;
+
  private:
+  friend class DisplayObject;
+  friend class Container;
+  friend class DamageTracker;
+  // An object leaves the stage: the area it covered is drawn again.
+  void forget(DisplayObject& o);
+  static void forgetPainted(DisplayObject& o);
+  // The renderer has taken every change so far.
+  void changesTaken();
   void onLoopFrame();
   Loop& loop_;
   double width_, height_;
   std::string scaleMode_ = "showAll", align_ = "";
   Loop::FrameSignal::Subscription frameSub_;
+  // Change tracking (taken by the renderer's DamageTracker).
+  bool changed_ = true;  // the first frame draws
+  bool fullRedraw_ = true;
+  std::vector<Rect> removed_;
+  std::uint64_t seenMaskChanges_ = 0;
+  mutable std::uint64_t demandSeen_ = 0;
+  mutable bool playing_ = false;
 };
 
 }  // namespace platform

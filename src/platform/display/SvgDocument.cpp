@@ -3,6 +3,8 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
@@ -53,6 +55,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::string& artPath)
 
   std::shared_ptr<SvgDocument> doc(new SvgDocument());
   doc->path_ = artPath;
+  doc->file_ = file;
   doc->id_ = nextId();
   std::error_code ec;
   if (artPath.empty() || !std::filesystem::is_regular_file(file, ec)) {
@@ -72,6 +75,9 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::string& artPath)
       } else {
         doc->handle_ = h;
         doc->size_ = s;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        doc->hasText_ = bytes.find("<text") != std::string::npos;
       }
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,9 @@ class SvgDocument {
   static void clearCache();
 
   const std::string& path() const { return path_; }
+  // The file it was read from, and whether it holds text (set with the system's fonts).
+  const std::filesystem::path& file() const { return file_; }
+  bool hasText() const { return hasText_; }
   Size size() const { return size_; }
   bool ok() const { return handle_ != nullptr; }
   // Unique for every document ever loaded (raster caches key on it).
@@ -30,6 +34,8 @@ class SvgDocument {
  private:
   SvgDocument() = default;
   std::string path_;
+  std::filesystem::path file_;
+  bool hasText_ = false;
   Size size_;
   RsvgHandle* handle_ = nullptr;
   std::uint64_t id_ = 0;

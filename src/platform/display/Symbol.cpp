@@ -13,6 +13,7 @@ void Symbol::setArtPath(std::string artPath) {
   if (artPath == artPath_) return;
   artPath_ = std::move(artPath);
   doc_ = SvgDocument::load(artPath_);
+  markChanged();
 }
 
 Rect Symbol::localBounds() const {

@@ -21,6 +21,7 @@ class Symbol final : public DisplayObject {
   const SvgDocument* document() const { return doc_.get(); }
 
   Rect localBounds() const override;
+  Rect drawnArea() const override { return localBounds(); }
   bool hasOwnContent() const override { return true; }
   void draw(Canvas& c, const Transform& world, double alpha, Color tint) override;
 

@@ -13,7 +13,7 @@ void TextField::setText(std::string plain) {
   markup_ = text::escapeMarkup(plain);
   text_ = std::move(plain);
   html_ = false;
-  changed();
+  textChanged();
 }
 
 void TextField::setHtmlText(const std::string& html) {
@@ -23,23 +23,29 @@ void TextField::setHtmlText(const std::string& html) {
   markup_ = std::move(markup);
   text_ = std::move(shown);
   html_ = true;
-  changed();
+  textChanged();
 }
 
 void TextField::setStyle(TextStyle s) {
   style_ = std::move(s);
-  changed();
+  textChanged();
 }
 
 void TextField::setBoxSize(Size s) {
   if (s.width == box_.width && s.height == box_.height) return;
   box_ = s;
-  changed();
+  textChanged();
 }
 
-void TextField::changed() {
+void TextField::textChanged() {
   ++revision_;
   fitValid_ = false;
+  markChanged();
+}
+
+Rect TextField::drawnArea() const {
+  if (markup_.empty() || box_.width <= 0 || box_.height <= 0) return {};
+  return text::inkArea(fit(), box_);
 }
 
 const TextFit& TextField::fit() const {

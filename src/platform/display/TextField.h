@@ -56,11 +56,13 @@ class TextField final : public DisplayObject {
   std::uint64_t revision() const { return revision_; }
 
   Rect localBounds() const override { return {0, 0, box_.width, box_.height}; }
+  // Where the glyphs may reach (a little past the box for some fonts).
+  Rect drawnArea() const override;
   bool hasOwnContent() const override { return true; }
   void draw(Canvas& c, const Transform& world, double alpha, Color tint) override;
 
  private:
-  void changed();
+  void textChanged();
   std::string text_, markup_;
   bool html_ = false;
   TextStyle style_;

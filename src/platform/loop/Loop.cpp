@@ -86,7 +86,7 @@ void Loop::runFrameIfDue() {
   // and then catch up to the clock.
   ++frameIndex_;
   while (frameTime(frameIndex_) <= t) ++frameIndex_;
-  frame_.emit();
+  if (framesWanted()) frame_.emit();
 }
 
 void Loop::runStep() {
@@ -98,8 +98,25 @@ void Loop::runStep() {
 
 void Loop::runDue() { runStep(); }
 
+Loop::FrameSignal::Subscription Loop::onFrame(std::function<void()> fn, std::function<bool()> wanted) {
+  if (!wanted) return frame_.connect(std::move(fn));
+  // The gate lives as long as the listener's slot: disconnecting drops both.
+  auto gate = std::make_shared<FrameGate>(FrameGate{std::move(wanted)});
+  gates_.push_back(gate);
+  return frame_.connect([gate, fn = std::move(fn)] { fn(); });
+}
+
+bool Loop::framesWanted() const {
+  if (framesHeld_) return false;
+  std::erase_if(gates_, [](const std::weak_ptr<FrameGate>& g) { return g.expired(); });
+  if (frame_.size() > gates_.size()) return true;  // a listener that wants every frame
+  for (auto& g : gates_)
+    if (auto gate = g.lock(); gate && gate->wanted()) return true;
+  return false;
+}
+
 TimePoint Loop::nextDeadline() const {
-  TimePoint next = frameTime(frameIndex_);
+  TimePoint next = framesWanted() ? frameTime(frameIndex_) : TimePoint::max();
   for (auto& [key, e] : timers_) {
     if (e->cancelled) continue;
     next = std::min(next, key.first);
@@ -116,7 +133,7 @@ void Loop::advance(Duration by) {
   while (true) {
     // Skip cancelled timers at the head so they don't produce empty steps.
     while (!timers_.empty() && timers_.begin()->second->cancelled) timers_.erase(timers_.begin());
-    TimePoint next = nextDeadline();
+    TimePoint next = std::min(nextDeadline(), frameTime(frameIndex_));
     if (next > target) break;
     if (next < now()) next = now();
     vc->set(next);

@@ -73,15 +73,25 @@ class Loop {
 
   using FrameSignal = Signal<>;
   using TickSignal = Signal<TimePoint>;
-  [[nodiscard]] FrameSignal::Subscription onFrame(std::function<void()> fn) { return frame_.connect(std::move(fn)); }
+  // A frame listener. One that gives `wanted` asks for frames only while it says so (the stage:
+  // while something on it plays); one without wants every frame. When no listener wants frames,
+  // frame times pass unused and are not waited for.
+  [[nodiscard]] FrameSignal::Subscription onFrame(std::function<void()> fn, std::function<bool()> wanted = {});
   [[nodiscard]] TickSignal::Subscription onTick(std::function<void(TimePoint)> fn) { return tick_.connect(std::move(fn)); }
 
   // One turn: posted work, due delays and timers, a frame if one is due, then the tick.
   void runDue();
-  // When the next delay or frame falls due.
+  // Whether the next frame time runs a frame: some listener wants it and frames are not held.
+  bool framesWanted() const;
+  // Holds every frame (a window nobody can see): timelines keep their frames until let go.
+  void holdFrames(bool held) { framesHeld_ = held; }
+  bool framesHeld() const { return framesHeld_; }
+  // When the next delay falls due, or the next frame if frames are wanted; TimePoint::max()
+  // when nothing waits. The loop may sleep until then.
   TimePoint nextDeadline() const;
-  // Virtual clock only: moves time forward by `by`, in steps no longer than one frame, running
-  // every delay, frame, tick and posted reply in time order.
+  // Virtual clock only: moves time forward by `by`, in steps no longer than one frame (a turn at
+  // every frame time, wanted or not, so tweens move as in the game), running every delay,
+  // frame, tick and posted reply in time order.
   void advance(Duration by);
   // Blocks (on a condition, not on time passing in the game) until something is posted or the
   // real-time timeout passes. For replies from worker threads.
@@ -107,6 +117,11 @@ class Loop {
   std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Delay::Entry>> timers_;
   FrameSignal frame_;
   TickSignal tick_;
+  struct FrameGate {
+    std::function<bool()> wanted;
+  };
+  mutable std::vector<std::weak_ptr<FrameGate>> gates_;  // one per listener that gave `wanted`
+  bool framesHeld_ = false;
 
   mutable std::mutex postMutex_;
   std::condition_variable postCv_;

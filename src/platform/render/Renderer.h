@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/Geometry.h"
+#include "platform/loop/Time.h"
 
 namespace platform {
 
@@ -14,11 +15,14 @@ class DisplayObject;
 
 // What the renderer has been doing (benchmarks, tests, the debug overlay).
 struct RenderStats {
-  std::uint64_t frames = 0;
+  std::uint64_t frames = 0;        // drawn (and presented); a turn with nothing changed draws none
   std::uint64_t rasterised = 0;    // SVG, text and line drawings turned into textures, in all
   std::uint64_t drawCalls = 0;     // in the last frame
   std::size_t cachedTextures = 0;
   std::size_t cachedBytes = 0;
+  std::size_t damageRects = 0;     // rectangles drawn again in the last frame
+  double damagedPixels = 0;        // pixels they cover
+  bool fullFrame = false;          // the last frame drew everything
 };
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same
@@ -26,7 +30,15 @@ struct RenderStats {
 class Renderer {
  public:
   virtual ~Renderer() = default;
-  virtual void render(Stage& stage) = 0;
+  // Draws what changed on the stage since the last frame and shows it. False when nothing
+  // changed: then nothing is drawn and nothing presented.
+  virtual bool render(Stage& stage) = 0;
+  // The next frame draws everything (the window was exposed, or its pixels were lost).
+  virtual void redrawAll() = 0;
+  // Another frame is wanted though nothing changed: art drawn stretched while its size settles.
+  virtual bool wantsFrame() const { return false; }
+  // Debug: outlines on screen the rectangles each frame drew again.
+  virtual void setShowDamage(bool show) { (void)show; }
   // The size of the output in pixels (the stage is sized to match).
   virtual Size outputSize() const = 0;
   // Writes the last rendered frame as a PNG. False (and a trace line) on failure.
@@ -38,6 +50,14 @@ class Renderer {
   // drawing anything, hidden or not: a screen about to appear can be made ready behind a
   // loader instead of costing its first frame (art with filters takes tens of milliseconds).
   virtual void prepare(DisplayObject& root) { (void)root; }
+  // The same, spread over turns: the subtree is queued, and each prepareSome() rasterises the
+  // next objects for about `budget` (always one at least; one raster cannot be split), so that
+  // a loader keeps moving while the screens behind it are made ready.
+  virtual void prepareAhead(DisplayObject& root) { prepare(root); }
+  virtual bool preparing() const { return false; }
+  virtual void prepareSome(Duration budget) { (void)budget; }
+  // Everything queued, now (time that is not real has no frames to keep moving).
+  virtual void finishPreparing() {}
 };
 
 struct WindowOptions {
@@ -49,7 +69,7 @@ struct WindowOptions {
 
 // A resizable, high-DPI aware SDL window. Throws std::runtime_error when no window can be made.
 std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options);
-// No window: an SDL software renderer on a surface of the given size.
+// No window: an SDL software renderer on a surface of the given size, which holds the frame.
 std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height);
 
 }  // namespace platform

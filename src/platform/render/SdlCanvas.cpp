@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/display/Container.h"
 #include "platform/display/Graphics.h"
@@ -59,7 +60,9 @@ std::uint8_t alpha8(double a) { return static_cast<std::uint8_t>(std::lround(std
 // fully transparent pixels next to the drawing the colour of their neighbours, so that
 // filtering (scaled or rotated copies) does not pull dark edges in from transparent black.
 // Returns whether every pixel is opaque (then the copy needs no blending).
-bool prepareForUpload(std::uint32_t* px, int w, int h) {
+}  // namespace
+
+bool straightenForUpload(std::uint32_t* px, int w, int h) {
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   bool opaque = true;
   for (std::size_t i = 0; i < n; ++i) {
@@ -98,6 +101,8 @@ bool prepareForUpload(std::uint32_t* px, int w, int h) {
   }
   return false;
 }
+
+namespace {
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
@@ -140,27 +145,146 @@ RenderStats SdlCanvas::stats() const {
   s.drawCalls = drawCalls_;
   s.cachedTextures = textures_;
   s.cachedBytes = bytes_;
+  s.damageRects = damage_.rects().size();
+  s.damagedPixels = damage_.area();
+  s.fullFrame = damage_.full();
   return s;
 }
 
-void SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
+bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
+  output_ = {0, 0, double(outputWidth), double(outputHeight)};
+  const bool resized = output_.width != lastOutput_.width || output_.height != lastOutput_.height;
+  const bool full = std::exchange(redrawAll_, false) || resized;
+  lastOutput_ = output_;
+  masks_.clear();
+  collectMasks(stage);
+  tracker_.collect(stage, output_, full, masks_, damage_);
+  // Art that was drawn stretched is drawn again, until its size has settled.
+  for (const Pending& p : std::exchange(settling_, {}))
+    if (!p.life.expired()) damage_.add(DamageTracker::painted(*p.object));
+  if (damage_.empty()) return false;
+
   ++frame_;
   drawCalls_ = 0;
   rescaleMs_ = 0;
-  output_ = {0, 0, double(outputWidth), double(outputHeight)};
-  clips_.clear();
-  clips_.push_back(output_);
-  SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-  SDL_RenderClear(r_);
-
-  masks_.clear();
-  collectMasks(stage);
-  walk(stage, Transform{}, 1.0, Color{});
+  for (const Rect& r : damage_.rects()) {
+    clips_.assign(1, r);
+    applyClip();
+    // What was there goes; everything that reaches into the rectangle is drawn again, in order.
+    const SDL_Rect area{int(r.x), int(r.y), int(r.width), int(r.height)};
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
+    SDL_RenderFillRect(r_, &area);
+    walk(stage, Transform{}, 1.0, Color{});
+  }
+  clips_.assign(1, output_);
   SDL_RenderSetClipRect(r_, nullptr);
 
-  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) evict();
+  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) {
+    touchShown(stage);
+    evict();
+  }
+  return true;
+}
+
+void SdlCanvas::settleLater(const DisplayObject& o) {
+  if (dry_) return;
+  for (const Pending& p : settling_)
+    if (p.object == &o) return;
+  settling_.push_back({o.lifeToken(), const_cast<DisplayObject*>(&o)});
+}
+
+void SdlCanvas::touchShown(Stage& stage) {
+  std::unordered_set<SDL_Texture*> used;
+  DamageTracker::forEachShown(stage, [&](DisplayObject& o) {
+    const auto life = o.lifeToken();
+    if (auto it = seen_.find(&o); it != seen_.end() && sameOwner(it->second.life, life)) {
+      it->second.frame = frame_;
+      if (it->second.symbol) used.insert(it->second.symbol);
+    }
+    if (auto it = objects_.find(&o); it != objects_.end() && sameOwner(it->second.life, life))
+      it->second.lastUsed = frame_;
+  });
+  for (auto& [id, list] : symbols_)
+    for (auto& s : list)
+      if (used.count(s.tex)) s.lastUsed = frame_;
+}
+
+void SdlCanvas::prepareAhead(DisplayObject& root) {
+  // Flattened now, parents first; rasterised in that order at their size when their turn comes.
+  std::vector<Pending> more;
+  auto add = [&](auto& self, DisplayObject& o) -> void {
+    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o});
+    if (Container* c = o.asContainer())
+      for (const auto& ch : c->children()) self(self, *ch);
+  };
+  add(add, root);
+  ahead_.insert(ahead_.begin(), more.rbegin(), more.rend());
+}
+
+void SdlCanvas::prepareSome(Duration budget) {
+  if (ahead_.empty()) return;
+  const auto t0 = std::chrono::steady_clock::now();
+  dry_ = true;
+  if (clips_.empty()) clips_.push_back(output_);
+  takeFinishedRasters(budget);
+  // At least one object a call, however small the budget: one raster cannot be split. Drawings
+  // go to the worker, which costs nothing here.
+  while (!ahead_.empty()) {
+    const Pending p = ahead_.back();
+    ahead_.pop_back();
+    if (p.life.expired()) continue;
+    if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
+    p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
+    if (std::chrono::steady_clock::now() - t0 >= budget) break;
+  }
+  dry_ = false;
+}
+
+void SdlCanvas::finishPreparing() {
+  while (!ahead_.empty()) prepareSome(Duration::max());
+  worker_.waitIdle();
+  takeFinishedRasters();
+}
+
+bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
+  const SvgDocument* doc = symbol.document();
+  // Art that sets text is drawn here: fonts are the loop thread's.
+  if (!doc || !doc->ok() || doc->hasText()) return false;
+  const Decomposed d = decompose(symbol.worldTransform());
+  const Size ds = doc->size();
+  if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return true;
+  const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
+  if (auto it = symbols_.find(doc->id()); it != symbols_.end())
+    for (const auto& s : it->second)
+      if (s.w == pw && s.h == ph) return true;
+  if (!worker_.pending(doc->id(), pw, ph)) worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph});
+  return true;
+}
+
+void SdlCanvas::takeFinishedRasters(Duration budget) {
+  for (auto& r : worker_.takeFinished()) uploads_.push_back(std::move(r));
+  const auto t0 = std::chrono::steady_clock::now();
+  while (!uploads_.empty() && (budget == Duration::max() || std::chrono::steady_clock::now() - t0 < budget)) {
+    RasterWorker::Result r = std::move(uploads_.front());
+    uploads_.erase(uploads_.begin());
+    if (!r.ok) continue;
+    auto& list = symbols_[r.job.doc];
+    bool have = false;
+    for (const auto& s : list) have = have || (s.w == r.job.w && s.h == r.job.h);
+    if (have) continue;  // drawn here meanwhile
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.job.w, r.job.h);
+    if (!tex) continue;
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_UpdateTexture(tex, nullptr, r.pixels.data(), r.job.w * 4);
+    ++textures_;
+    bytes_ += r.pixels.size() * 4;
+    ++rasterised_;
+    SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
+    raster.prepared = true;
+    list.push_back(raster);
+  }
 }
 
 void SdlCanvas::prepare(DisplayObject& root) {
@@ -198,6 +322,9 @@ void SdlCanvas::walk(DisplayObject& o, const Transform& parentWorld, double alph
   if (a < 0.5 / 255.0) return;
   const Transform world = parentWorld * o.localTransform();
   const Color t = tint.multiplied(o.tint());
+  // Nothing of it reaches into the rectangle being drawn (the tracker has just recorded where
+  // everything is).
+  if (!dry_ && DamageTracker::painted(o).intersected(clips_.back()).empty()) return;
   const DisplayObject* mask = o.mask();
   if (mask) pushClip(mask->worldBounds());
   if (!clips_.back().empty()) {
@@ -221,10 +348,6 @@ void SdlCanvas::popClip() {
 }
 
 void SdlCanvas::applyClip() {
-  if (clips_.size() <= 1) {
-    SDL_RenderSetClipRect(r_, nullptr);
-    return;
-  }
   const Rect& c = clips_.back();
   if (c.empty()) return;  // nothing is drawn under an empty clip (see culled())
   const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
@@ -281,7 +404,7 @@ cairo_t* SdlCanvas::beginRaster(int w, int h) {
 SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque) {
   cairo_surface_flush(cairo_get_target(cr));
   cairo_destroy(cr);
-  *opaque = prepareForUpload(scratch_.data(), w, h);
+  *opaque = straightenForUpload(scratch_.data(), w, h);
   SDL_Texture* tex = reuse;
   if (!tex) {
     tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -335,6 +458,14 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
 
   const int stable = settled(symbol, pw, ph);
+  const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
+    return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
+  });
+  if (waiting || worker_.pending(doc->id(), pw, ph)) {
+    // Being rasterised ahead, and wanted now: wait for it rather than draw it twice.
+    worker_.waitFor(doc->id(), pw, ph);
+    takeFinishedRasters();
+  }
   auto& list = symbols_[doc->id()];
   SymbolRaster* use = nullptr;
   for (auto& s : list)
@@ -348,7 +479,10 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
       if (!nearest || dist < best) nearest = &s, best = dist;
     }
     rescale = dry_ || rescaleNow(nearest->w, nearest->h, pw, ph, stable);
-    if (!rescale) use = nearest;
+    if (!rescale) {
+      use = nearest;
+      settleLater(symbol);
+    }
   }
   if (!use) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -358,11 +492,13 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     bool opaque = false;
     SDL_Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_, opaque});
+    list.push_back({pw, ph, tex, frame_, opaque, dry_});
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   use->lastUsed = frame_;
+  if (!dry_) use->prepared = false;
+  seen_[&symbol].symbol = use->tex;
   drawTexture(use->tex, use->opaque, local, world, alpha, tint);
 }
 
@@ -393,7 +529,9 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   const bool sized = e.pw == pw && e.ph == ph;
   // New words are always drawn at once; a new size only as for symbols.
   const bool rescale = current && !sized && e.tex;
-  if (!current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+  const bool now = !current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
+  if (!now && !sized) settleLater(text);
+  if (now) {
     const auto t0 = std::chrono::steady_clock::now();
     // Only what the glyphs cover is rasterised (and blended, every frame), in whole pixels
     // of the box's own pixel grid.
@@ -413,6 +551,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
       cairo_scale(cr, kx, ky);
       text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
       e.tex = endRaster(cr, tw, th, e.tex, &e.opaque);
+      e.prepared = dry_;
       e.w = tw;
       e.h = th;
       e.local = {x0 / kx, y0 / ky, tw / kx, th / ky};
@@ -423,6 +562,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   e.lastUsed = frame_;
+  if (!dry_) e.prepared = false;
   if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
@@ -437,7 +577,9 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   ObjectRaster& e = objectEntry(graphics);
   const bool current = e.tex && e.revision == graphics.revision();
   const bool sized = e.pw == pw && e.ph == ph;
-  if (!current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)))) {
+  const bool now = !current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
+  if (!now && !sized) settleLater(graphics);
+  if (now) {
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / local.width, ph / local.height);
     cairo_translate(cr, -local.x, -local.y);
@@ -467,12 +609,14 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
     }
     if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
     e.tex = endRaster(cr, pw, ph, e.tex, &e.opaque);
+    e.prepared = dry_;
     e.w = e.pw = pw;
     e.h = e.ph = ph;
     e.revision = graphics.revision();
   }
   e.local = local;
   e.lastUsed = frame_;
+  if (!dry_) e.prepared = false;
   if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
 }
 
@@ -508,7 +652,7 @@ void SdlCanvas::evict() {
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;
     for (auto& s : list)
-      if (stale(s.lastUsed)) destroyTexture(s.tex, s.w, s.h);
+      if (stale(s.lastUsed) && !s.prepared) destroyTexture(s.tex, s.w, s.h);
     list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
     it = list.empty() ? symbols_.erase(it) : std::next(it);
   }
@@ -516,7 +660,7 @@ void SdlCanvas::evict() {
     it = (it->second.life.expired() || stale(it->second.frame)) ? seen_.erase(it) : std::next(it);
   for (auto it = objects_.begin(); it != objects_.end();) {
     auto& e = it->second;
-    if (e.life.expired() || stale(e.lastUsed)) {
+    if (e.life.expired() || (stale(e.lastUsed) && !e.prepared)) {
       destroyTexture(e.tex, e.w, e.h);
       it = objects_.erase(it);
     } else {

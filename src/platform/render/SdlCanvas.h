@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/display/Canvas.h"
+#include "platform/loop/Time.h"
+#include "platform/render/DamageTracker.h"
+#include "platform/render/RasterWorker.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Renderer;
@@ -23,7 +26,10 @@ class Stage;
 // screen and kept as textures: symbols by (document, pixel size), shared between every symbol
 // showing the same file; texts and drawings per object, by (revision, pixel size). Rotation,
 // flips, tint (colour mod) and alpha (alpha mod) are applied when the texture is drawn, so
-// none of them re-rasterises. Textures not drawn for a while are dropped.
+// none of them re-rasterises. Textures of what has not been on screen for a while are dropped.
+//
+// Only what changed is drawn: the output is a persistent target (the caller's), and each frame
+// redraws the damaged rectangles that DamageTracker finds, clipped to them, over what is there.
 class SdlCanvas final : public Canvas {
  public:
   explicit SdlCanvas(SDL_Renderer* renderer);
@@ -31,10 +37,24 @@ class SdlCanvas final : public Canvas {
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
 
-  // Clears the output and draws the stage (stage units are output pixels).
-  void renderStage(Stage& stage, int outputWidth, int outputHeight);
+  // Draws what changed on the stage since the last frame into the current target, which must
+  // hold that frame (stage units are output pixels). False, with nothing drawn, when nothing
+  // changed.
+  bool renderStage(Stage& stage, int outputWidth, int outputHeight);
+  // The next frame draws everything (the target was lost or is new).
+  void redrawAll() { redrawAll_ = true; }
+  // What the last drawn frame drew again.
+  const DamageRegion& damage() const { return damage_; }
+  // Art drawn stretched while its size settles is drawn again once it has settled: until then
+  // another frame is wanted even if nothing changes.
+  bool wantsFrame() const { return !settling_.empty(); }
   // Rasterises what the subtree shows without drawing it (see Renderer::prepare).
   void prepare(DisplayObject& root);
+  // The same, a few objects at a time (see Renderer::prepareAhead).
+  void prepareAhead(DisplayObject& root);
+  bool preparing() const { return !ahead_.empty() || !uploads_.empty() || worker_.busy(); }
+  void prepareSome(Duration budget);
+  void finishPreparing();
   // Forgets every texture (the device was reset, or the renderer is going away).
   void dropTextures();
   RenderStats stats() const;
@@ -52,6 +72,7 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
+    bool prepared = false;  // made ahead and not drawn yet: kept until drawn (or memory runs short)
   };
   struct ObjectRaster {
     std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
@@ -62,6 +83,7 @@ class SdlCanvas final : public Canvas {
     SDL_Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
+    bool prepared = false;
   };
 
   struct Seen {
@@ -69,9 +91,21 @@ class SdlCanvas final : public Canvas {
     int pw = 0, ph = 0;
     int stable = 0;
     std::uint64_t frame = 0;
+    SDL_Texture* symbol = nullptr;  // the symbol texture last drawn for it
+  };
+  struct Pending {
+    std::weak_ptr<void> life;
+    DisplayObject* object;
   };
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
+  void settleLater(const DisplayObject& o);
+  // A symbol prepared ahead goes to the worker; false if it must be drawn here.
+  bool rasteriseElsewhere(const Symbol& symbol);
+  // Uploads what the worker finished, for at most `budget` (one at least).
+  void takeFinishedRasters(Duration budget = Duration::max());
+  // Textures of what is still on screen count as used, drawn this frame or not.
+  void touchShown(Stage& stage);
   void prepareWalk(DisplayObject& o, const Transform& parentWorld);
   void collectMasks(const DisplayObject& o);
   bool isMask(const DisplayObject* o) const;
@@ -95,8 +129,16 @@ class SdlCanvas final : public Canvas {
   std::uint64_t rasterised_ = 0;
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
-  double rescaleMs_ = 0;
-  bool dry_ = false;  // preparing: rasterise, draw nothing  // spent this frame rasterising for new sizes
+  double rescaleMs_ = 0;  // spent this frame rasterising for new sizes
+  bool dry_ = false;      // preparing: rasterise, draw nothing
+  bool redrawAll_ = true;
+  Rect lastOutput_;
+  DamageTracker tracker_;
+  DamageRegion damage_;
+  std::vector<Pending> settling_;
+  std::vector<Pending> ahead_;  // objects still to rasterise ahead, next first at the back
+  std::vector<RasterWorker::Result> uploads_;  // finished, not uploaded yet
+  RasterWorker worker_;         // last: it stops before the caches go
 
   std::unordered_map<std::uint64_t, std::vector<SymbolRaster>> symbols_;
   std::unordered_map<const DisplayObject*, ObjectRaster> objects_;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -35,10 +37,14 @@ class HeadlessRenderer final : public Renderer {
     SDL_FreeSurface(surface_);
   }
 
-  void render(Stage& stage) override {
-    canvas_->renderStage(stage, surface_->w, surface_->h);
-    SDL_RenderFlush(renderer_);
+  // The surface is the persistent target: each frame draws only what changed onto it.
+  bool render(Stage& stage) override {
+    const bool drew = canvas_->renderStage(stage, surface_->w, surface_->h);
+    if (drew) SDL_RenderFlush(renderer_);
+    return drew;
   }
+  void redrawAll() override { canvas_->redrawAll(); }
+  bool wantsFrame() const override { return canvas_->wantsFrame(); }
   Size outputSize() const override { return {double(surface_->w), double(surface_->h)}; }
 
   bool savePng(const std::filesystem::path& file) override {
@@ -52,6 +58,10 @@ class HeadlessRenderer final : public Renderer {
   }
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
+  void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  bool preparing() const override { return canvas_->preparing(); }
+  void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
+  void finishPreparing() override { canvas_->finishPreparing(); }
 
  private:
   SDL_Surface* surface_ = nullptr;
@@ -59,63 +69,112 @@ class HeadlessRenderer final : public Renderer {
   std::unique_ptr<SdlCanvas> canvas_;
 };
 
+// Whether an OpenGL renderer runs on the processor (Mesa's llvmpipe and the like, what a machine
+// without a graphics chip gets). Its frames cost a whole-window copy and upload each; the
+// window's own surface, updated only where a frame changed, costs next to nothing.
+bool softwareOpenGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0) return false;
+  const std::string name = info.name ? info.name : "";
+  if (name == "software") return true;
+  if (name.rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  const std::string what = gl ? reinterpret_cast<const char*>(gl) : "";
+  trace("render: OpenGL on " + (what.empty() ? std::string("an unknown device") : what));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (what.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+SDL_Window* openWindow(const WindowOptions& o) {
+  int w = std::max(1, o.width), h = std::max(1, o.height);
+  // A phone-shaped window taller than the screen is shrunk to fit, keeping its shape.
+  SDL_Rect usable{};
+  if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const double room = std::min(double(usable.w) / w, double(usable.h - 32) / h);
+    if (room < 1.0 && room > 0.1) {
+      w = std::max(1, int(w * room));
+      h = std::max(1, int(h * room));
+    }
+  }
+  // Hidden until the way of drawing is chosen (that may take a second window).
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+}
+
+// A window, drawn one of two ways; both compose each frame into a target texture that keeps
+// it, so that a frame draws only what changed:
+// - on a graphics chip, an accelerated renderer: the whole target is copied to the window and
+//   presented (a renderer without targets draws everything each frame it draws at all);
+// - on the processor, a software renderer whose target's changed rectangles are copied into
+//   the window's own surface, and only those are sent to the screen.
+// VI_RENDERER=gpu or VI_RENDERER=software picks one; by default software OpenGL takes the
+// second.
 class WindowRenderer final : public Renderer {
  public:
   explicit WindowRenderer(const WindowOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    int w = std::max(1, o.width), h = std::max(1, o.height);
-    // A phone-shaped window taller than the screen is shrunk to fit, keeping its shape.
-    SDL_Rect usable{};
-    if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-      const double room = std::min(double(usable.w) / w, double(usable.h - 32) / h);
-      if (room < 1.0 && room > 0.1) {
-        w = std::max(1, int(w * room));
-        h = std::max(1, int(h * room));
+    const char* pick = std::getenv("VI_RENDERER");
+    const std::string choice = pick ? pick : "";
+    window_ = openWindow(o);
+    if (!window_) fail("cannot open a window: ");
+    if (choice != "software") {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      if (!renderer_) trace(std::string("render: no accelerated renderer (") + SDL_GetError() + ")");
+      if (renderer_ && choice != "gpu" && softwareOpenGl(renderer_)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
       }
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!window_) {
-      const std::string err = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw std::runtime_error("cannot open a window: " + err);
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
-      trace(std::string("render: no accelerated renderer (") + SDL_GetError() + "), using software");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
-      const std::string err = SDL_GetError();
+      // The window's surface, on a window that never had OpenGL.
       SDL_DestroyWindow(window_);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw std::runtime_error("cannot make a renderer: " + err);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      window_ = openWindow(o);
+      if (!window_) fail("cannot open a window: ");
+      scratch_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+      renderer_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
+      if (!renderer_ || !SDL_GetWindowSurface(window_)) fail("cannot draw on the window: ");
+      onSurface_ = true;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) trace(std::string("render: using ") + info.name);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+      trace(std::string("render: using ") + info.name + (onSurface_ ? ", onto the window's surface" : ""));
+    SDL_ShowWindow(window_);
     canvas_ = std::make_unique<SdlCanvas>(renderer_);
+    targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_AddEventWatch(&WindowRenderer::watch, this);
   }
   ~WindowRenderer() override {
     SDL_DelEventWatch(&WindowRenderer::watch, this);
+    dropTarget();
     canvas_.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (scratch_) SDL_FreeSurface(scratch_);
+    if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void render(Stage& stage) override {
-    if (lost_.exchange(false)) canvas_->dropTextures();
-    last_ = &stage;
-    captured_ = false;
-    drawFrame(stage);
-    SDL_RenderPresent(renderer_);
+  bool render(Stage& stage) override {
+    if (lost_.exchange(false)) {
+      canvas_->dropTextures();
+      dropTarget();
+    }
+    return onSurface_ ? renderOnSurface(stage) : renderAccelerated(stage);
   }
+  void redrawAll() override {
+    canvas_->redrawAll();
+    exposed_ = true;
+  }
+  bool wantsFrame() const override { return canvas_->wantsFrame() || exposed_; }
+  void setShowDamage(bool show) override { showDamage_ = show; }
   Size outputSize() const override {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    outputPixels(&w, &h);
     return {double(w), double(h)};
   }
   bool savePng(const std::filesystem::path& file) override {
@@ -128,30 +187,167 @@ class WindowRenderer final : public Renderer {
   }
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
+  void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  bool preparing() const override { return canvas_->preparing(); }
+  void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
+  void finishPreparing() override { canvas_->finishPreparing(); }
   SDL_Window* window() const { return window_; }
+  bool onSurface() const { return onSurface_; }
 
  private:
+  [[noreturn]] void fail(const char* what) {
+    const std::string err = SDL_GetError();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (scratch_) SDL_FreeSurface(scratch_);
+    if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    scratch_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error(what + err);
+  }
   static int SDLCALL watch(void* self, SDL_Event* e) {
     if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET)
       static_cast<WindowRenderer*>(self)->lost_ = true;
     return 0;
   }
-  void drawFrame(Stage& stage) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    canvas_->renderStage(stage, w, h);
+  void outputPixels(int* w, int* h) const {
+    if (!onSurface_) {
+      SDL_GetRendererOutputSize(renderer_, w, h);
+      return;
+    }
+    SDL_GetWindowSizeInPixels(window_, w, h);
   }
-  // The back buffer is gone after a present: draw the last frame again and read it back.
+
+  bool renderAccelerated(Stage& stage) {
+    int w = 0, h = 0;
+    outputPixels(&w, &h);
+    const bool haveTarget = ensureTarget(w, h);
+    if (!haveTarget) {
+      if (!stage.needsRedraw() && !canvas_->wantsFrame() && !exposed_) return false;
+      canvas_->redrawAll();
+    }
+    last_ = &stage;
+    if (haveTarget) SDL_SetRenderTarget(renderer_, target_);
+    const bool drew = canvas_->renderStage(stage, w, h);
+    if (haveTarget) SDL_SetRenderTarget(renderer_, nullptr);
+    if (drew) captured_ = false;
+    if (!drew && !std::exchange(exposed_, false)) return false;
+    exposed_ = false;
+    if (haveTarget) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    if (showDamage_ && drew) outlineDamage();
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  bool renderOnSurface(Stage& stage) {
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);  // made again after a resize
+    if (!ws) {
+      trace(std::string("render: no window surface: ") + SDL_GetError());
+      return false;
+    }
+    if (!ensureTarget(ws->w, ws->h)) return false;
+    last_ = &stage;
+    SDL_SetRenderTarget(renderer_, target_);
+    const bool drew = canvas_->renderStage(stage, ws->w, ws->h);
+    if (drew) captured_ = false;
+    std::vector<SDL_Rect> rects;
+    if (std::exchange(exposed_, false) || ws != surface_) {
+      rects.push_back({0, 0, ws->w, ws->h});
+    } else if (drew) {
+      for (const Rect& r : canvas_->damage().rects()) rects.push_back({int(r.x), int(r.y), int(r.width), int(r.height)});
+    }
+    surface_ = ws;
+    // Last frame's outlines go with the pixels under them.
+    rects.insert(rects.end(), outlines_.begin(), outlines_.end());
+    outlines_.clear();
+    if (rects.empty()) {
+      SDL_SetRenderTarget(renderer_, nullptr);
+      return false;
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    const int bpp = ws->format->BytesPerPixel;
+    for (const SDL_Rect& r : rects) {
+      auto* at = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(r.y) * ws->pitch + r.x * bpp;
+      SDL_RenderReadPixels(renderer_, &r, ws->format->format, at, ws->pitch);
+    }
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (showDamage_ && drew) {
+      const Uint32 colour = SDL_MapRGB(ws->format, 255, 0, 255);
+      for (const Rect& d : canvas_->damage().rects()) {
+        const int x = int(d.x), y = int(d.y), w = int(d.width), h = int(d.height);
+        for (const SDL_Rect& edge : {SDL_Rect{x, y, w, 2}, SDL_Rect{x, y + h - 2, w, 2}, SDL_Rect{x, y, 2, h},
+                                     SDL_Rect{x + w - 2, y, 2, h}}) {
+          SDL_FillRect(ws, &edge, colour);
+          outlines_.push_back(edge);
+        }
+      }
+      rects.insert(rects.end(), outlines_.begin(), outlines_.end());
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    return true;
+  }
+
+  bool ensureTarget(int w, int h) {
+    if (!targetsWork_) return false;
+    if (target_ && targetW_ == w && targetH_ == h) return true;
+    dropTarget();
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target_) {
+      trace(std::string("render: no target texture (") + SDL_GetError() + "), drawing whole frames");
+      targetsWork_ = false;
+      return false;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    targetW_ = w;
+    targetH_ = h;
+    canvas_->redrawAll();
+    exposed_ = true;
+    return true;
+  }
+  void dropTarget() {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    captured_ = false;
+  }
+  // Debug: each damaged rectangle outlined, in a colour that changes from frame to frame.
+  void outlineDamage() {
+    static constexpr SDL_Color kColours[] = {{255, 0, 255, 255}, {0, 255, 255, 255}, {255, 255, 0, 255}};
+    const SDL_Color c = kColours[canvas_->stats().frames % 3];
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    for (const Rect& r : canvas_->damage().rects()) {
+      const SDL_Rect outer{int(r.x), int(r.y), int(r.width), int(r.height)};
+      const SDL_Rect inner{outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2};
+      SDL_RenderDrawRect(renderer_, &outer);
+      if (inner.w > 0 && inner.h > 0) SDL_RenderDrawRect(renderer_, &inner);
+    }
+  }
+  // The frame as last drawn: read back from the target (the back buffer is gone after a
+  // present); without a target, drawn again whole and read from the back buffer.
   bool capture() {
     if (captured_) return true;
     if (!last_) {
       trace("render: nothing rendered yet to capture");
       return false;
     }
-    drawFrame(*last_);
-    SDL_GetRendererOutputSize(renderer_, &captureW_, &captureH_);
+    if (target_) {
+      SDL_SetRenderTarget(renderer_, target_);
+    } else {
+      int w = 0, h = 0;
+      outputPixels(&w, &h);
+      canvas_->redrawAll();
+      canvas_->renderStage(*last_, w, h);
+    }
+    outputPixels(&captureW_, &captureH_);
     capture_.resize(static_cast<std::size_t>(captureW_) * static_cast<std::size_t>(captureH_));
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_.data(), captureW_ * 4) != 0) {
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, capture_.data(), captureW_ * 4);
+    if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
       trace(std::string("render: cannot read the frame back: ") + SDL_GetError());
       return false;
     }
@@ -161,8 +357,17 @@ class WindowRenderer final : public Renderer {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* scratch_ = nullptr;   // what the software renderer is made on (it draws on target_)
+  SDL_Surface* surface_ = nullptr;   // the window surface last drawn on
+  bool onSurface_ = false;
+  std::vector<SDL_Rect> outlines_;   // debug outlines on the window surface
   std::unique_ptr<SdlCanvas> canvas_;
   std::atomic<bool> lost_{false};
+  SDL_Texture* target_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+  bool targetsWork_ = true;
+  bool exposed_ = false;
+  bool showDamage_ = false;
   Stage* last_ = nullptr;
   bool captured_ = false;
   std::vector<std::uint32_t> capture_;

@@ -21,10 +21,20 @@ Runtime::Runtime(Parts parts)
   audio_ = parts.makeAudio ? parts.makeAudio(*loop_) : makeSilentAudio(*loop_);
   if (!browser_) browser_ = makeSystemBrowser();
   if (cpuArch_.empty()) cpuArch_ = buildCpuArchitecture();
+  // Screens queued to be rasterised ahead get a few milliseconds of every turn (one raster at
+  // least; drawings go to a worker thread). Under a virtual clock, as in tests, they are
+  // finished on the turn they are queued, so that what a test sees does not hang on how fast
+  // the machine is.
+  prepareSub_ = loop_->onTick([this](TimePoint) {
+    if (!renderer_ || !renderer_->preparing()) return;
+    if (clock_->isVirtual()) renderer_->finishPreparing();
+    else renderer_->prepareSome(kPrepareBudget);
+  });
   g_current = this;
 }
 
 Runtime::~Runtime() {
+  prepareSub_.disconnect();
   // The stage's objects go before the tweens and the loop they refer to.
   stage_.reset();
   tweens_.reset();
@@ -44,9 +54,7 @@ void Runtime::syncStageSize() {
   if (out.width != stage_->stageWidth() || out.height != stage_->stageHeight()) stage_->resize(out.width, out.height);
 }
 
-void Runtime::renderFrame() {
-  if (renderer_) renderer_->render(*stage_);
-}
+bool Runtime::renderFrame() { return renderer_ && renderer_->render(*stage_); }
 
 std::string buildCpuArchitecture() {
 #if defined(__arm__) || defined(__aarch64__) || defined(_M_ARM) || defined(_M_ARM64)

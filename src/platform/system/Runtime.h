@@ -55,9 +55,13 @@ class Runtime {
   // A key press reached the app (SDL key name, e.g. "Escape", "Return").
   Signal<const std::string&> keyPressed;
 
+  // What rasterising ahead may take of each turn of the loop.
+  static constexpr Duration kPrepareBudget{4};
+
   // Matches the stage to the renderer's output size (after a window resize).
   void syncStageSize();
-  void renderFrame();
+  // Draws what changed since the last frame; false when nothing did (nothing was drawn).
+  bool renderFrame();
 
  private:
   std::unique_ptr<Clock> clock_;
@@ -68,6 +72,7 @@ class Runtime {
   std::unique_ptr<Audio> audio_;
   std::unique_ptr<Browser> browser_;
   std::string cpuArch_;
+  Loop::TickSignal::Subscription prepareSub_;
 };
 
 // The CPU architecture this build targets, as the device would report it ("ARM" for arm/aarch64).

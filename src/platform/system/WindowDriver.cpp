@@ -4,17 +4,82 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/render/SdlWindow.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/FramePacer.h"
 #include "platform/system/Runtime.h"
 
 namespace platform {
 namespace {
 
+// Debug switches, from VI_RENDER_DEBUG (a comma-separated list), for whoever builds the next
+// animation or measures the drawing:
+//   damage  outlines on screen each rectangle a frame draws again (F8 toggles it)
+//   timing  writes to the debug log, each second, the frames drawn, the longest gap between two
+//           frames while something moved, and the longest turn of the loop
+//   keys    F8 and F9 only: F9 holds every timeline (a still picture) and lets it go
+// With the variable unset, F8 and F9 are ordinary keys for the game.
+struct DebugSwitches {
+  bool keys = false, damage = false, timing = false;
+  static DebugSwitches fromEnvironment() {
+    DebugSwitches d;
+    const char* v = std::getenv("VI_RENDER_DEBUG");
+    if (!v) return d;
+    const std::string s = std::string(",") + v + ",";
+    d.keys = true;
+    d.damage = s.find(",damage,") != std::string::npos;
+    d.timing = s.find(",timing,") != std::string::npos;
+    return d;
+  }
+};
+
+using Clock = std::chrono::steady_clock;
+double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Frame timing for the debug log. A gap between two frames counts while a tween moves (a
+// loader's bar, a fade, a panel sliding: what must keep moving), so a still screen that draws
+// nothing for a minute is no gap; a long turn is a frozen picture whatever moves.
+class FrameTiming {
+ public:
+  void turn(Clock::time_point begin, Clock::time_point end) { longestTurn_ = std::max(longestTurn_, msBetween(begin, end)); }
+  void presented(Clock::time_point at, bool stillMoving) {
+    if (moving_ && havePresent_) longestGap_ = std::max(longestGap_, msBetween(lastPresent_, at));
+    havePresent_ = true;
+    lastPresent_ = at;
+    moving_ = stillMoving;
+    ++frames_;
+  }
+  void idle() { moving_ = false; }
+  void report(Clock::time_point now) {
+    if (start_ == Clock::time_point{}) start_ = now;
+    const auto second = static_cast<long>(msBetween(start_, now) / 1000);
+    if (second <= second_) return;
+    if (second_ >= 0)
+      trace("render timing: second " + std::to_string(second_ + 1) + ": " + std::to_string(frames_) +
+            " frames, longest gap " + std::to_string(long(longestGap_ + 0.5)) + " ms, longest turn " +
+            std::to_string(long(longestTurn_ + 0.5)) + " ms");
+    second_ = second;
+    frames_ = 0;
+    longestGap_ = longestTurn_ = 0;
+  }
+
+ private:
+  Clock::time_point start_{}, lastPresent_{};
+  bool havePresent_ = false, moving_ = false;
+  long second_ = -1;
+  int frames_ = 0;
+  double longestGap_ = 0, longestTurn_ = 0;
+};
+
 class Driver {
  public:
-  Driver(Runtime& rt, const WindowedOptions& o) : rt_(rt), options_(o) {
+  Driver(Runtime& rt, const WindowedOptions& o)
+      : rt_(rt), options_(o), debug_(DebugSwitches::fromEnvironment()), pacer_(rt.loop().framesPerSecond(), displayRate()) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_InitSubSystem(SDL_INIT_EVENTS);
     wakeEvent_ = SDL_RegisterEvents(1);
     const Uint32 type = wakeEvent_;
@@ -24,46 +89,89 @@ class Driver {
       e.type = type;
       SDL_PushEvent(&e);  // SDL's event queue takes pushes from any thread
     });
-    refresh_ = refreshInterval();
+    rt_.renderer().setShowDamage(debug_.damage);
   }
-  ~Driver() { rt_.loop().setWakeHandler(nullptr); }
+  ~Driver() {
+    rt_.loop().setWakeHandler(nullptr);
+    rt_.loop().holdFrames(false);
+  }
 
   void run() {
     Loop& loop = rt_.loop();
     rt_.syncStageSize();
-    auto nextDraw = std::chrono::steady_clock::now();
     while (!loop.quitting()) {
+      const auto begin = Clock::now();
       SDL_Event e;
       while (SDL_PollEvent(&e)) handle(e);
       if (loop.quitting()) break;
+      const auto events = Clock::now();
       loop.runDue();
       if (options_.afterTurn) options_.afterTurn();
       if (loop.quitting()) break;
+      const auto ran = Clock::now();
 
-      auto now = std::chrono::steady_clock::now();
-      if (now >= nextDraw) {
-        if (visible_) rt_.renderFrame();  // with vsync this waits for the refresh
-        now = std::chrono::steady_clock::now();
-        nextDraw = std::max(nextDraw + refresh_, now + refresh_ / 2);
+      FramePacer::State s = state();
+      if (pacer_.drawNow(s)) {
+        const bool drew = rt_.renderFrame();  // with vsync this waits for the refresh
+        pacer_.drew(loop.now());
+        if (debug_.timing) {
+          s = state();
+          if (drew) timing_.presented(Clock::now(), s.tweening);
+        }
+      } else if (debug_.timing && !s.tweening) {
+        timing_.idle();
       }
-      // Sleep until the next frame to draw, the loop's next deadline, or an event.
-      const auto untilDraw = std::chrono::duration_cast<std::chrono::milliseconds>(nextDraw - now);
-      const auto untilDue = loop.nextDeadline() - loop.now();
-      auto wait = std::min<std::chrono::milliseconds>(visible_ ? untilDraw : std::chrono::milliseconds(250), untilDue);
-      wait = std::clamp(wait, std::chrono::milliseconds(0), std::chrono::milliseconds(250));
-      if (wait.count() > 0 && !loop.hasPosted()) {
-        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait.count()))) handle(e);
+      if (debug_.timing) {
+        const auto end = Clock::now();
+        timing_.turn(begin, end);
+        if (msBetween(begin, end) > 40)
+          trace("render timing: a long turn: " + std::to_string(long(msBetween(begin, events))) + " ms of events, " +
+                std::to_string(long(msBetween(events, ran))) + " ms of the loop's work, " +
+                std::to_string(long(msBetween(ran, end))) + " ms of drawing");
+        timing_.report(end);
+      }
+
+      if (loop.hasPosted()) continue;
+      const TimePoint wake = pacer_.wakeAt(state());
+      if (wake == TimePoint::max()) {
+        if (SDL_WaitEvent(&e)) handle(e);
+        continue;
+      }
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - loop.now());
+      if (wait.count() > 0) {
+        const int ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 1 << 30));
+        if (SDL_WaitEventTimeout(&e, ms)) handle(e);
       }
     }
   }
 
  private:
-  static std::chrono::steady_clock::duration refreshInterval() {
+  static int displayRate() {
     SDL_DisplayMode mode{};
     int hz = 60;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) hz = mode.refresh_rate;
-    hz = std::clamp(hz, 24, 240);
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hz));
+    return std::clamp(hz, 24, 240);
+  }
+
+  FramePacer::State state() const {
+    FramePacer::State s;
+    Loop& loop = rt_.loop();
+    s.now = loop.now();
+    s.visible = visible_;
+    s.needsDraw = rt_.stage().needsRedraw() || rt_.renderer().wantsFrame();
+    s.tweening = rt_.tweens().moving(s.now);
+    s.preparing = rt_.renderer().preparing();
+    s.loopDeadline = loop.nextDeadline();
+    s.tweenDeadline = rt_.tweens().nextDeadline(s.now);
+    return s;
+  }
+
+  void setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    // Nobody sees the timelines: they hold their frames, and ask for no wake-ups.
+    rt_.loop().holdFrames(!visible_ || still_);
+    if (v) rt_.renderer().redrawAll();
   }
 
   // Window points to stage units: the stage matches the drawable, which is larger than the
@@ -91,6 +199,23 @@ class Driver {
     else rt_.deactivated.emit();
   }
 
+  bool debugKey(SDL_Keycode key) {
+    if (!debug_.keys) return false;
+    if (key == SDLK_F8) {
+      debug_.damage = !debug_.damage;
+      rt_.renderer().setShowDamage(debug_.damage);
+      rt_.renderer().redrawAll();
+      return true;
+    }
+    if (key == SDLK_F9) {
+      still_ = !still_;
+      rt_.loop().holdFrames(!visible_ || still_);
+      trace(std::string("render: timelines ") + (still_ ? "held" : "let go"));
+      return true;
+    }
+    return false;
+  }
+
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT: rt_.loop().quit(); break;
@@ -102,13 +227,14 @@ class Driver {
           case SDL_WINDOWEVENT_FOCUS_GAINED: setActive(true); break;
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_HIDDEN:
-            visible_ = false;
+            setVisible(false);
             setActive(false);
             break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SHOWN: setVisible(true); break;
           case SDL_WINDOWEVENT_EXPOSED:
-            visible_ = true;
+            setVisible(true);
+            rt_.renderer().redrawAll();
             break;
           default: break;
         }
@@ -126,7 +252,7 @@ class Driver {
         break;
       }
       case SDL_KEYDOWN:
-        if (!e.key.repeat) rt_.keyPressed.emit(std::string(SDL_GetKeyName(e.key.keysym.sym)));
+        if (!e.key.repeat && !debugKey(e.key.keysym.sym)) rt_.keyPressed.emit(std::string(SDL_GetKeyName(e.key.keysym.sym)));
         break;
       case SDL_RENDER_DEVICE_RESET: trace("render: device reset, textures will be made again"); break;
       default: break;  // our wake-up event only needs to end the wait
@@ -135,10 +261,13 @@ class Driver {
 
   Runtime& rt_;
   const WindowedOptions& options_;
+  DebugSwitches debug_;
+  FramePacer pacer_;
+  FrameTiming timing_;
   Uint32 wakeEvent_ = 0;
-  std::chrono::steady_clock::duration refresh_;
   bool active_ = true;
   bool visible_ = true;
+  bool still_ = false;
 };
 
 }  // namespace

@@ -216,6 +216,20 @@ std::size_t Tweens::activeCount() const {
   return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](auto& s) { return !s->done; }));
 }
 
+bool Tweens::moving(TimePoint now) const {
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](auto& s) { return !s->done && !s->isPaused && s->startAt <= now; });
+}
+
+TimePoint Tweens::nextDeadline(TimePoint now) const {
+  TimePoint next = TimePoint::max();
+  for (auto& s : tweens_) {
+    if (s->done || s->isPaused) continue;
+    next = std::min(next, s->startAt > now ? s->startAt : s->startAt + s->duration);
+  }
+  return next;
+}
+
 void Tweens::tick(TimePoint now) {
   // Completions may start new tweens; those wait for the next tick.
   auto batch = tweens_;

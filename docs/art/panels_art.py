@@ -1,0 +1,476 @@
+"""Writes the art and timelines of the panels: the backdrop looks, the level, help, information and
+pause cards and their buttons (assets/art/panels/*.svg, assets/clips/<Card>.json).
+
+    python3 docs/art/panels_art.py
+
+The SVGs are plain files afterwards; this script only keeps their shared shapes, sizes and the
+positions of the text fields that the clips lay over them in one place. Static words are drawn
+into the art; words and figures that change at run time are text fields of the clips.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from fontmetrics import Font  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+ART = os.path.join(ROOT, 'assets', 'art', 'panels')
+CLIPS = os.path.join(ROOT, 'assets', 'clips')
+QB = Font('/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf')
+QM = Font('/usr/share/fonts/truetype/quicksand/Quicksand-Medium.ttf')
+
+INK = '#2B2340'
+PAPER_EDGE = '#E8D3A2'
+GOLD = '#FFC23D'
+
+SOFT = '<filter id="soft" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>'
+
+
+def svg(name, w, h, title, body, defs=''):
+    text = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            f'  <title>{title}</title>\n')
+    if defs:
+        text += f'  <defs>\n{defs}\n  </defs>\n'
+    text += body.rstrip() + '\n</svg>\n'
+    with open(os.path.join(ART, name), 'w') as f:
+        f.write(text)
+
+
+def clip(name, data):
+    with open(os.path.join(CLIPS, name + '.json'), 'w') as f:
+        f.write(json.dumps(data, indent=2) + '\n')
+
+
+def esc(s):
+    return s.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;')
+
+
+def words(x, y, s, size, fill=INK, anchor='start', bold=True, extra=''):
+    family = 'font-family="Quicksand" font-weight="bold"' if bold else 'font-family="Quicksand Medium"'
+    return (f'<text x="{x:.1f}" y="{y:.1f}" {family} font-size="{size}" fill="{fill}" '
+            f'text-anchor="{anchor}"{extra}>{esc(s)}</text>')
+
+
+def para(x, y, s, size, width, fill=INK, bold=False, spacing=1.18):
+    """Left-aligned lines wrapped to `width`; y is the first baseline. Returns (svg, lines)."""
+    font = QB if bold else QM
+    lines = font.wrap(s, size, width)
+    out = [words(x, y + i * size * spacing, line, size, fill, bold=bold) for i, line in enumerate(lines)]
+    return '\n  '.join(out), len(lines)
+
+
+def text_field(name, x, y, w, h, size, color=INK, align='center', min_size=14, valign='middle'):
+    return {'name': name, 'text': {'font': 'Quicksand Bold', 'size': size, 'color': color, 'align': align,
+                                   'valign': valign, 'width': w, 'height': h, 'wrap': False, 'shrink': True,
+                                   'minSize': min_size, 'html': False}, 'x': x, 'y': y}
+
+
+def hit(w, h, x=0, y=0):
+    return {'name': 'hit', 'rect': {'width': w, 'height': h, 'color': '#000000'}, 'x': x, 'y': y, 'alpha': 0}
+
+
+# --- shared pieces --------------------------------------------------------------------------------
+
+def card(name, w, h, title):
+    """A parchment card w x h (the paper itself), drawn with room for its shadow."""
+    W, H = w + 24, h + 28
+    defs = (SOFT + '<linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFCF3"/>'
+            '<stop offset="0.55" stop-color="#FFF6E0"/><stop offset="1" stop-color="#F6E6C0"/></linearGradient>'
+            '<radialGradient id="hl" cx="0.12" cy="0.05" r="0.7"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.85"/>'
+            '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
+    body = f'''<g transform="translate(0,8)" opacity="0.35" filter="url(#soft)" fill="{INK}"><rect x="12" y="8" width="{w}" height="{h}" rx="28"/></g>
+  <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#paper)" stroke="{PAPER_EDGE}" stroke-width="3"/>
+  <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#hl)"/>
+  <rect x="26" y="22" width="{w - 28}" height="{h - 28}" rx="18" fill="none" stroke="{PAPER_EDGE}" stroke-width="1.5" stroke-dasharray="2 6" stroke-linecap="round"/>'''
+    svg(name, W, H, title, body, defs)
+    return W, H
+
+
+def ribbon(name, w, label):
+    """The blue title ribbon with folded tails; the label is drawn in."""
+    H = 112
+    band_top, band_h = 14, 70
+    tail_w = 46
+    defs = (SOFT + '<linearGradient id="band" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#5A7BE8"/>'
+            '<stop offset="1" stop-color="#3A5BC7"/></linearGradient>'
+            '<linearGradient id="tail" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#34509F"/>'
+            '<stop offset="1" stop-color="#243A80"/></linearGradient>')
+    t = band_top + 18
+    b = band_top + band_h + 16
+    left_tail = f'M4 {t} L{tail_w + 14} {t} L{tail_w + 14} {b} L4 {b} L20 {(t + b) / 2} Z'
+    right_tail = f'M{w - 4} {t} L{w - tail_w - 14} {t} L{w - tail_w - 14} {b} L{w - 4} {b} L{w - 20} {(t + b) / 2} Z'
+    x0, x1 = tail_w, w - tail_w
+    band = (f'M{x0} {band_top} Q{w / 2} {band_top - 8} {x1} {band_top} L{x1} {band_top + band_h} '
+            f'Q{w / 2} {band_top + band_h - 8} {x0} {band_top + band_h} Z')
+    folds = (f'<path d="M{x0} {band_top + band_h} L{tail_w + 14} {b} L{tail_w + 14} {band_top + band_h} Z" fill="#1B2A6B"/>'
+             f'<path d="M{x1} {band_top + band_h} L{w - tail_w - 14} {b} L{w - tail_w - 14} {band_top + band_h} Z" fill="#1B2A6B"/>')
+    size = 38
+    while QB.width(label, size) > x1 - x0 - 40 and size > 24:
+        size -= 1
+    cy = band_top + band_h / 2 + size * 0.35 - 4
+    body = f'''<g transform="translate(0,6)" opacity="0.3" filter="url(#soft)" fill="{INK}"><path d="{band}"/></g>
+  <path d="{left_tail}" fill="url(#tail)" stroke="#1B2A6B" stroke-width="2" stroke-linejoin="round"/>
+  <path d="{right_tail}" fill="url(#tail)" stroke="#1B2A6B" stroke-width="2" stroke-linejoin="round"/>
+  {folds}
+  <path d="{band}" fill="url(#band)" stroke="{GOLD}" stroke-width="4" stroke-linejoin="round"/>
+  <path d="M{x0 + 16} {band_top + 10} Q{w / 2} {band_top + 2} {x1 - 16} {band_top + 10}" fill="none" stroke="#FFFFFF" stroke-opacity="0.45" stroke-width="4" stroke-linecap="round"/>
+  {words(w / 2, cy, label, size, '#FFFFFF', 'middle', extra=' letter-spacing="2" stroke="#1B2A6B" stroke-width="5" paint-order="stroke" stroke-linejoin="round"')}'''
+    svg(name, w, H, f'title ribbon "{label}"', body, defs)
+    return w, H
+
+
+def close_button():
+    defs = (SOFT + '<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FF8A8E"/>'
+            '<stop offset="1" stop-color="#E5484D"/></linearGradient>'
+            '<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.85"/>'
+            '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>')
+    body = f'''<g transform="translate(0,6)" opacity="0.3" filter="url(#soft)" fill="{INK}"><circle cx="42" cy="42" r="32"/></g>
+  <circle cx="42" cy="44" r="32" fill="#A52A33"/>
+  <circle cx="42" cy="40" r="32" fill="url(#face)" stroke="#B8333A" stroke-width="3"/>
+  <ellipse cx="35" cy="24" rx="17" ry="8" fill="url(#gloss)"/>
+  <path d="M30 28 L54 52 M54 28 L30 52" stroke="#A52A33" stroke-width="11" stroke-linecap="round" transform="translate(0,2)" opacity="0.5"/>
+  <path d="M30 28 L54 52 M54 28 L30 52" stroke="#FFFFFF" stroke-width="9" stroke-linecap="round"/>'''
+    svg('close_button.svg', 84, 84, 'round close button', body, defs)
+    clip('PanelCloseButton', {'name': 'PanelCloseButton', 'fps': 30, 'frames': 1, 'size': [84, 84], 'stops': [1],
+                              'children': [{'name': 'face', 'symbol': 'panels/close_button.svg', 'x': 0, 'y': 0},
+                                           hit(84, 84)]})
+
+
+def pill(name, w, h, title, icon='', label='', face=('#FFFFFF', '#EEF2FF'), edge='#9FB3FF', lip='#9FB3FF',
+         label_x=None, label_color=INK):
+    """A pill button in the answer style: white face, blue outline and a lip under it."""
+    defs = (SOFT + f'<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{face[0]}"/>'
+            f'<stop offset="1" stop-color="{face[1]}"/></linearGradient>'
+            '<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.8"/>'
+            '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>')
+    ph = h - 22
+    r = ph / 2
+    body = f'''<g transform="translate(0,6)" opacity="0.25" filter="url(#soft)" fill="{INK}"><rect x="8" y="9" width="{w - 16}" height="{ph}" rx="{r}"/></g>
+  <rect x="8" y="10" width="{w - 16}" height="{ph}" rx="{r}" fill="{lip}"/>
+  <rect x="8" y="4" width="{w - 16}" height="{ph}" rx="{r}" fill="url(#face)" stroke="{edge}" stroke-width="3"/>
+  <rect x="{r}" y="8" width="{w - 2 * r}" height="{ph * 0.2:.1f}" rx="{ph * 0.1:.1f}" fill="url(#gloss)" fill-opacity="0.7"/>
+  {icon}'''
+    if label:
+        size = 34
+        lx = label_x if label_x is not None else w / 2
+        body += '\n  ' + words(lx, 4 + ph / 2 + size * 0.36, label, size, label_color, 'middle',
+                               extra=' letter-spacing="1.5"')
+    svg(name, w, h, title, body, defs)
+
+
+def star(cx, cy, r, fill=GOLD, stroke='#D9921A', sw=3):
+    import math
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rr = r if i % 2 == 0 else r * 0.47
+        pts.append(f'{cx + rr * math.cos(a):.1f},{cy + rr * math.sin(a):.1f}')
+    return f'<polygon points="{" ".join(pts)}" fill="{fill}" stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round"/>'
+
+
+def clock_icon(cx, cy, r, color):
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="#FFFFFF" stroke="{color}" stroke-width="3.5"/>'
+            f'<path d="M{cx} {cy - r * 0.55} L{cx} {cy} L{cx + r * 0.45} {cy + r * 0.25}" fill="none" stroke="{color}" '
+            f'stroke-width="3.5" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<rect x="{cx - 4}" y="{cy - r - 6}" width="8" height="6" rx="2" fill="{color}"/>')
+
+
+# --- the backdrop ---------------------------------------------------------------------------------
+
+def backdrop():
+    W, H = 640, 1136
+    dim = f'<rect width="{W}" height="{H}" fill="#0B1030" fill-opacity="0.7"/>'
+    vignette = ('<radialGradient id="vig" cx="0.5" cy="0.45" r="0.75"><stop offset="0.55" stop-color="#0B1030" stop-opacity="0"/>'
+                '<stop offset="1" stop-color="#0B1030" stop-opacity="0.45"/></radialGradient>')
+    looks = {
+        'level': ('warm glow behind the level card',
+                  '<radialGradient id="glow" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#FFC23D" stop-opacity="0.32"/>'
+                  '<stop offset="0.6" stop-color="#FFC23D" stop-opacity="0.08"/><stop offset="1" stop-color="#FFC23D" stop-opacity="0"/></radialGradient>',
+                  '<ellipse cx="320" cy="560" rx="420" ry="520" fill="url(#glow)"/>'),
+        'end': ('golden light from above for the end screen',
+                '<radialGradient id="glow" cx="0.5" cy="0" r="0.9"><stop offset="0" stop-color="#FFE08A" stop-opacity="0.45"/>'
+                '<stop offset="0.5" stop-color="#FFC23D" stop-opacity="0.12"/><stop offset="1" stop-color="#FFC23D" stop-opacity="0"/></radialGradient>',
+                '<rect width="640" height="1136" fill="url(#glow)"/>'),
+        'menu': ('plain dimmed backdrop for help, information and pause', '', ''),
+        'alert': ('darker dim for notifications', '', '<rect width="640" height="1136" fill="#0B1030" fill-opacity="0.25"/>'),
+    }
+    for look, (title, extra_defs, extra) in looks.items():
+        body = f'{dim}\n  {extra}\n  <rect width="{W}" height="{H}" fill="url(#vig)"/>'
+        svg(f'backdrop_{look}.svg', W, H, f'panel backdrop, look "{look}": {title}', body, vignette + extra_defs)
+    clip('PanelBGView', {
+        'name': 'PanelBGView', 'fps': 30, 'frames': 4, 'size': [640, 1136],
+        'labels': {'level': 1, 'end': 2, 'menu': 3, 'alert': 4}, 'stops': [1, 2, 3, 4],
+        'children': [{'name': f'look_{look}', 'symbol': f'panels/backdrop_{look}.svg', 'x': 0, 'y': 0, 'frames': [i, i]}
+                     for i, look in enumerate(['level', 'end', 'menu', 'alert'], start=1)]})
+
+
+# --- the level card -------------------------------------------------------------------------------
+
+LEVELS = [
+    ('easy', 'EASY', ('#9BE07F', '#3FBF6A'), '#2E9E55', '#23804A', 1),
+    ('med', 'MEDIUM', ('#FFD978', '#FFA928'), '#D88A0C', '#B8700A', 2),
+    ('hard', 'HARD', ('#FF9094', '#E5484D'), '#B8333A', '#962A31', 3),
+]
+CHOICE_W, CHOICE_H = 500, 196
+
+
+def level_choice(level, name, face, edge, dark, stars):
+    w, h = CHOICE_W, CHOICE_H
+    defs = (SOFT + f'<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{face[0]}"/>'
+            f'<stop offset="1" stop-color="{face[1]}"/></linearGradient>'
+            '<linearGradient id="gloss" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.55"/>'
+            '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>')
+    fh = h - 24
+    # The medallion carries one, two or three stars.
+    mx, my, mr = 96, 4 + fh / 2, 62
+    star_r = {1: [(0, 0, 34)], 2: [(-20, 4, 24), (20, -4, 24)], 3: [(-26, 10, 19), (0, -14, 21), (26, 10, 19)]}[stars]
+    star_svg = ''.join(star(mx + dx, my + dy, r) for dx, dy, r in star_r)
+    chip1 = f'<rect x="178" y="104" width="150" height="52" rx="26" fill="#FFFFFF" fill-opacity="0.92"/>'
+    chip2 = f'<rect x="338" y="104" width="146" height="52" rx="26" fill="#FFFFFF" fill-opacity="0.92"/>'
+    body = f'''<g transform="translate(0,7)" opacity="0.3" filter="url(#soft)" fill="{INK}"><rect x="6" y="6" width="{w - 12}" height="{fh}" rx="30"/></g>
+  <rect x="6" y="12" width="{w - 12}" height="{fh}" rx="30" fill="{dark}"/>
+  <rect x="6" y="4" width="{w - 12}" height="{fh}" rx="30" fill="url(#face)" stroke="{edge}" stroke-width="4"/>
+  <rect x="36" y="10" width="{w - 72}" height="{fh * 0.34:.1f}" rx="{fh * 0.17:.1f}" fill="url(#gloss)"/>
+  <circle cx="{mx}" cy="{my + 4}" r="{mr}" fill="{dark}" fill-opacity="0.55"/>
+  <circle cx="{mx}" cy="{my}" r="{mr}" fill="#FFFFFF" stroke="{edge}" stroke-width="4"/>
+  <circle cx="{mx}" cy="{my}" r="{mr - 9}" fill="{face[0]}" fill-opacity="0.25"/>
+  {star_svg}
+  {words(180, 82, name, 52, '#FFFFFF', extra=f' letter-spacing="2" stroke="{dark}" stroke-width="7" paint-order="stroke" stroke-linejoin="round"')}
+  {chip1}
+  {chip2}
+  {star(204, 130, 15)}
+  {clock_icon(362, 131, 14, edge)}'''
+    svg(f'level_{level}.svg', w, h, f'level choice "{name}"', body, defs)
+
+
+def level_card():
+    for args in LEVELS:
+        level_choice(*args)
+    clip('LevelChoice', {
+        'name': 'LevelChoice', 'fps': 30, 'frames': 3, 'size': [CHOICE_W, CHOICE_H],
+        'labels': {'easy': 1, 'med': 2, 'hard': 3}, 'stops': [1, 2, 3],
+        'children': [{'name': f'face_{lv[0]}', 'symbol': f'panels/level_{lv[0]}.svg', 'x': 0, 'y': 0, 'frames': [i, i]}
+                     for i, lv in enumerate(LEVELS, start=1)] + [
+            text_field('points_txt', 222, 110, 102, 40, 23, min_size=14),
+            text_field('time_txt', 380, 110, 100, 40, 23, min_size=14),
+            hit(CHOICE_W - 12, CHOICE_H - 20, 6, 4)]})
+    cw, ch = 552, 786
+    card('card_level.svg', cw, ch, 'parchment card of the level choice')
+    rw, _ = ribbon('ribbon_level.svg', 470, 'CHOOSE A LEVEL')
+    sub = words(cw / 2 + 12, 118, 'How fast can you answer?', 28, '#6B5B3E', 'middle', bold=False)
+    svg('level_subtitle.svg', cw + 24, 150, 'level card subtitle', sub)
+    card_x, card_y = 320 - (cw + 24) / 2, 178
+    children = [
+        {'name': 'card', 'symbol': 'panels/card_level.svg', 'x': card_x, 'y': card_y},
+        {'name': 'subtitle', 'symbol': 'panels/level_subtitle.svg', 'x': card_x, 'y': card_y},
+        {'name': 'ribbon', 'symbol': 'panels/ribbon_level.svg', 'x': 320 - rw / 2, 'y': card_y - 50},
+        text_field('level_txt', 70, card_y + 140, 500, 40, 26, color='#6B5B3E', min_size=16),
+    ]
+    y = card_y + 184
+    for level, *_ in LEVELS:
+        children.append({'name': f'{level}_btn', 'clip': 'LevelChoice', 'x': 320 - CHOICE_W / 2, 'y': y})
+        y += CHOICE_H + 14
+    clip('LevelPanelView', {'name': 'LevelPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
+                            'children': children})
+
+
+# --- the help card --------------------------------------------------------------------------------
+
+def help_card():
+    cw, ch = 584, 980
+    card('card_help.svg', cw, ch, 'parchment card of the help')
+    rw, _ = ribbon('ribbon_help.svg', 430, 'HOW TO PLAY')
+    card_x, card_y = 320 - (cw + 24) / 2, 86
+    # Everything below is drawn in card coordinates (the card's SVG origin).
+    L = 34          # left edge of the content inside the card
+    R = cw - 10     # right edge
+    parts = []
+    icons = []      # symbols placed by the clip, in card coordinates
+    fields = []
+
+    def heading(y, label, color='#3A5BC7'):
+        parts.append(words(L + 2, y, label, 26, color, extra=' letter-spacing="1.5"'))
+        tw = QB.width(label, 26) + 1.5 * len(label)
+        parts.append(f'<path d="M{L + tw + 16} {y - 9} L{R - 6} {y - 9}" stroke="{PAPER_EDGE}" stroke-width="3" stroke-linecap="round"/>')
+
+    # 1. Answering: a little question board, a finger on the right answer and the time bar.
+    y0 = 104
+    heading(y0, '1  ANSWER')
+    bx, by = L + 6, y0 + 22
+    parts.append(f'''<g>
+    <rect x="{bx}" y="{by}" width="188" height="118" rx="16" fill="#1B2A6B"/>
+    <rect x="{bx + 10}" y="{by + 10}" width="168" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>
+    <rect x="{bx + 10}" y="{by + 10}" width="112" height="8" rx="4" fill="#81CF6B"/>
+    <rect x="{bx + 14}" y="{by + 30}" width="160" height="24" rx="12" fill="#FFFFFF"/>
+    <rect x="{bx + 14}" y="{by + 60}" width="160" height="24" rx="12" fill="#3FBF6A"/>
+    <path d="M{bx + 86} {by + 72} l6 6 l12 -12" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>
+    <rect x="{bx + 14}" y="{by + 90}" width="160" height="20" rx="10" fill="#FFFFFF" fill-opacity="0.85"/>
+    <g transform="translate({bx + 140},{by + 70})">
+      <path d="M6 0 C6 -4 12 -4 12 0 L12 14 L14 6 C15 2 21 3 20 8 L20 10 C21 6 27 7 26 12 L26 14 C27 10 33 11 32 16 L30 34 C29 40 25 44 18 44 L12 44 C7 44 4 41 2 36 L-6 20 C-8 16 -3 12 1 16 L6 22 Z" fill="#FFE3C4" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>
+    </g>
+  </g>''')
+    t, _ = para(L + 220, y0 + 52, 'Tap the right answer before the time bar runs out.', 26, R - L - 226)
+    parts.append(t)
+    t, _ = para(L + 220, y0 + 122, 'Each question gives you a few seconds; harder levels give fewer.', 21, R - L - 226, fill='#6B5B3E')
+    parts.append(t)
+
+    # 2. Lives.
+    y1 = y0 + 182
+    heading(y1, '2  LIVES')
+    for i in range(4):
+        icons.append({'name': f'heart_{i + 1}', 'symbol': 'game/heart_full.svg', 'x': L + 8 + i * 46, 'y': y1 + 22})
+    t, _ = para(L + 220, y1 + 40, 'Four hearts a game. A wrong answer, or no answer in time, costs one.', 24, R - L - 226)
+    parts.append(t)
+
+    # 3. Points and gems.
+    y2 = y1 + 130
+    heading(y2, '3  POINTS')
+    chip_w, gap = 160, 12
+    for i, (level, name, face, edge, dark, _) in enumerate(LEVELS):
+        cx = L + 6 + i * (chip_w + gap)
+        cy = y2 + 22
+        parts.append(f'<rect x="{cx}" y="{cy + 5}" width="{chip_w}" height="62" rx="20" fill="{dark}"/>'
+                     f'<rect x="{cx}" y="{cy}" width="{chip_w}" height="62" rx="20" fill="{face[1]}" stroke="{edge}" stroke-width="3"/>')
+        parts.append(words(cx + 16, cy + 40, name, 21, '#FFFFFF', extra=f' stroke="{dark}" stroke-width="4" paint-order="stroke"'))
+        nw = QB.width(name, 21)
+        fields.append(text_field(f'{level}_points_txt', cx + 16 + nw + 4, cy + 11, chip_w - nw - 28, 40, 28,
+                                 color='#FFFFFF', align='right', min_size=16))
+    icons.append({'name': 'gem', 'symbol': 'common/gem.svg', 'x': L + 2, 'y': y2 + 94, 'scaleX': 0.8, 'scaleY': 0.8})
+    t, _ = para(L + 62, y2 + 124, 'Every right answer also wins a gem for the shop.', 24, R - L - 70)
+    parts.append(t)
+
+    # 4. Lifelines: what each does and how many right answers unlock it.
+    y3 = y2 + 178
+    heading(y3, '4  LIFELINES')
+    rows = [
+        ('bible', 'lifelines/icon_bible.svg', 'BIBLE', 'Read the verse behind the question.', None),
+        ('shock', 'lifelines/icon_shock.svg', 'SHOCK', 'Zibbo burns away one wrong answer.', 'shock'),
+        ('freeze', 'lifelines/icon_freeze.svg', 'FREEZE', 'The clock stops for the whole question.', 'freeze'),
+        ('call', 'lifelines/icon_call.svg', 'GUESS', 'Call Zibbo: he shows you the answer.', 'call'),
+    ]
+    ry = y3 + 20
+    row_h = 92
+    for key, icon, name, what, unlock in rows:
+        parts.append(f'<rect x="{L + 4}" y="{ry + 4}" width="76" height="76" rx="18" fill="#2B46A8"/>'
+                     f'<rect x="{L + 4}" y="{ry}" width="76" height="76" rx="18" fill="#3A5BC7" stroke="#1B2A6B" stroke-width="2"/>')
+        icons.append({'name': f'icon_{key}', 'symbol': icon, 'x': L + 10, 'y': ry + 6, 'scaleX': 0.8, 'scaleY': 0.8})
+        parts.append(words(L + 98, ry + 30, name, 24, '#3A5BC7', extra=' letter-spacing="1"'))
+        t, _ = para(L + 98, ry + 60, what, 21, 300)
+        parts.append(t)
+        bx = R - 118
+        if unlock:
+            parts.append(f'<rect x="{bx}" y="{ry + 6}" width="106" height="46" rx="23" fill="#FFFFFF" stroke="{PAPER_EDGE}" stroke-width="2.5"/>')
+            icons.append({'name': f'lock_{key}', 'symbol': 'lifelines/lock_padlock.svg', 'x': bx + 4, 'y': ry + 8,
+                          'scaleX': 0.8, 'scaleY': 0.8})
+            fields.append(text_field(f'{key}_unlock_txt', bx + 46, ry + 9, 52, 40, 28, color=INK, min_size=16))
+            parts.append(words(bx + 53, ry + 74, 'right answers', 15, '#6B5B3E', 'middle', bold=False))
+        else:
+            parts.append(f'<rect x="{bx}" y="{ry + 6}" width="106" height="46" rx="23" fill="#81CF6B" stroke="#3FBF6A" stroke-width="2.5"/>')
+            parts.append(words(bx + 53, ry + 38, 'READY', 21, '#FFFFFF', 'middle', extra=' letter-spacing="1" stroke="#2E9E55" stroke-width="4" paint-order="stroke"'))
+            parts.append(words(bx + 53, ry + 74, 'always yours', 15, '#6B5B3E', 'middle', bold=False))
+        ry += row_h
+    t, _ = para(L + 4, ry + 24, 'The locked ones open in turn. Each use costs a credit: get more in the shop.', 21,
+                R - L - 10, fill='#6B5B3E')
+    parts.append(t)
+    # What is left at the bottom of the card stays free for the keys of a keyboard.
+    svg('help_content.svg', cw + 24, ch + 28, 'help card: pictures and words', '\n  '.join(parts))
+
+    def at(o):
+        o = dict(o)
+        o['x'] = round(o['x'] + card_x, 1)
+        o['y'] = round(o['y'] + card_y, 1)
+        return o
+
+    children = [{'name': 'card', 'symbol': 'panels/card_help.svg', 'x': card_x, 'y': card_y},
+                {'name': 'content', 'symbol': 'panels/help_content.svg', 'x': card_x, 'y': card_y}]
+    children += [at(o) for o in icons] + [at(o) for o in fields]
+    children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_help.svg', 'x': 320 - rw / 2, 'y': card_y - 46},
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 26}]
+    clip('HelpPanelView', {'name': 'HelpPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
+                           'children': children})
+
+
+# --- the information card -------------------------------------------------------------------------
+
+def info_card():
+    cw, ch = 552, 800
+    card('card_info.svg', cw, ch, 'parchment card of the information')
+    rw, _ = ribbon('ribbon_info.svg', 450, 'INFORMATION')
+    card_x, card_y = 320 - (cw + 24) / 2, 176
+    # The version line: a label drawn here, the number a text field.
+    label = words(cw / 2 + 4, 296, 'VERSION', 22, '#6B5B3E', 'end', extra=' letter-spacing="2"')
+    svg('info_words.svg', cw + 24, 330, 'information card: the version label', label)
+    restart = ('<g transform="translate(62,43)"><path d="M0 -18 A18 18 0 1 1 -17 6" fill="none" stroke="#3A5BC7" '
+               'stroke-width="6" stroke-linecap="round"/><path d="M-26 -2 L-17 10 L-6 0" fill="none" stroke="#3A5BC7" '
+               'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/></g>')
+    pill('info_main_button.svg', 480, 108, 'information card: main button (restart)', icon=restart)
+    arrow = ('<g transform="translate(428,33)"><circle r="17" fill="#FFFFFF" stroke="#C9A96A" stroke-width="2.5"/>'
+             '<path d="M-6 6 L6 -6 M-3 -6 L6 -6 L6 3" fill="none" stroke="#8A6A2E" stroke-width="3.5" '
+             'stroke-linecap="round" stroke-linejoin="round"/></g>')
+    pill('info_link_button.svg', 480, 86, 'information card: link button', icon=arrow,
+         face=('#FFF9EC', '#F6E8C6'), edge='#D9BF86', lip='#D9BF86')
+    clip('InfoMainButton', {'name': 'InfoMainButton', 'fps': 30, 'frames': 1, 'size': [480, 108], 'stops': [1],
+                            'children': [{'name': 'face', 'symbol': 'panels/info_main_button.svg', 'x': 0, 'y': 0},
+                                         text_field('btn_txt', 100, 12, 340, 62, 32, min_size=18),
+                                         hit(464, 86, 8, 4)]})
+    clip('InfoLinkButton', {'name': 'InfoLinkButton', 'fps': 30, 'frames': 1, 'size': [480, 86], 'stops': [1],
+                            'children': [{'name': 'face', 'symbol': 'panels/info_link_button.svg', 'x': 0, 'y': 0},
+                                         text_field('btn_txt', 44, 10, 350, 48, 26, color='#5A4420', min_size=16),
+                                         hit(464, 64, 8, 4)]})
+    children = [
+        {'name': 'card', 'symbol': 'panels/card_info.svg', 'x': card_x, 'y': card_y},
+        {'name': 'logo', 'symbol': 'title/logo.svg', 'x': 320 - 140, 'y': card_y + 66, 'scaleX': 0.5, 'scaleY': 0.5},
+        {'name': 'words', 'symbol': 'panels/info_words.svg', 'x': card_x, 'y': card_y},
+        text_field('game_version_txt', 332, card_y + 272, 200, 32, 24, color=INK, align='left', min_size=14),
+        {'name': 'quit_btn', 'clip': 'InfoMainButton', 'x': 80, 'y': card_y + 330},
+    ]
+    y = card_y + 456
+    for name in ['parent_btn', 'contact_btn', 'terms_btn', 'privacy_btn']:
+        children.append({'name': name, 'clip': 'InfoLinkButton', 'x': 80, 'y': y})
+        y += 84
+    children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_info.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24}]
+    clip('InfoPanelView', {'name': 'InfoPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
+                           'children': children})
+
+
+# --- the pause card -------------------------------------------------------------------------------
+
+def pause_card():
+    cw, ch = 520, 600
+    card('card_pause.svg', cw, ch, 'parchment card of the pause')
+    rw, _ = ribbon('ribbon_pause.svg', 380, 'PAUSED')
+    card_x, card_y = 320 - (cw + 24) / 2, 270
+    zz = (words(cw - 110, 150, 'z', 34, '#9FB3FF') + words(cw - 84, 120, 'z', 42, '#7E95E8') +
+          words(cw - 52, 84, 'z', 52, '#5A7BE8'))
+    line = words(cw / 2 + 12, 438, 'Zibbo keeps your place.', 28, INK, 'middle')
+    line2 = words(cw / 2 + 12, 474, 'The clock waits until you come back.', 22, '#6B5B3E', 'middle', bold=False)
+    svg('pause_words.svg', cw + 24, ch + 28, 'pause card: words', '\n  '.join([zz, line, line2]))
+    play = ('<g transform="translate(78,43)"><circle r="24" fill="#3FBF6A"/>'
+            '<path d="M-7 -12 L13 0 L-7 12 Z" fill="#FFFFFF" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/></g>')
+    pill('pause_resume_button.svg', 440, 108, 'pause card: resume button', icon=play, label='RESUME', label_x=246)
+    clip('PauseResumeButton', {'name': 'PauseResumeButton', 'fps': 30, 'frames': 1, 'size': [440, 108], 'stops': [1],
+                               'children': [{'name': 'face', 'symbol': 'panels/pause_resume_button.svg', 'x': 0, 'y': 0},
+                                            hit(424, 86, 8, 4)]})
+    children = [
+        {'name': 'card', 'symbol': 'panels/card_pause.svg', 'x': card_x, 'y': card_y},
+        {'name': 'zibbo', 'symbol': 'zibbo/zibbo_full.svg', 'x': 320 - 104, 'y': card_y + 56, 'scaleX': 0.8, 'scaleY': 0.8},
+        {'name': 'words', 'symbol': 'panels/pause_words.svg', 'x': card_x, 'y': card_y},
+        {'name': 'pause_btn', 'clip': 'PauseResumeButton', 'x': 100, 'y': card_y + 500},
+        {'name': 'ribbon', 'symbol': 'panels/ribbon_pause.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
+        {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24},
+    ]
+    clip('PausePanelView', {'name': 'PausePanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
+                            'children': children})
+
+
+if __name__ == '__main__':
+    os.makedirs(ART, exist_ok=True)
+    close_button()
+    backdrop()
+    level_card()
+    help_card()
+    info_card()
+    pause_card()
+    print('panels art written to', ART)

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The game as a new player meets it, in a real window on a virtual X display: the splash, the
+# loader, Zibbo's fly-in and the main menu, a click on Play, Zibbo's take-off; then the profile
+# database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
+# into screen points from the window's geometry the way the game lays itself out.
+#
+#   tests/e2e/title_to_game.sh BINARY [DATA_DIR]
+#
+# Run it under a display of its own: xvfb-run -a -s "-screen 0 1280x1280x24" tests/e2e/title_to_game.sh ...
+# Every wait is a bounded poll for something to appear on screen or on disk.
+set -euo pipefail
+
+bin=${1:?the game binary}
+data=${2:-}
+work=$(mktemp -d "${TMPDIR:-/tmp}/vezur-e2e.XXXXXX")
+shots="$work/shots"
+mkdir -p "$shots"
+game_pid=""
+
+finish() {
+  local rc=$?
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid" 2>/dev/null || true; fi
+  if [ $rc -ne 0 ]; then
+    echo "e2e: FAILED; screenshots and the debug log are in $work" >&2
+    [ -f "$work/storage/debug.log" ] && tail -n 20 "$work/storage/debug.log" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap finish EXIT
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+step() { echo "e2e: $*"; }
+
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run me under xvfb-run"
+for tool in xdotool xwd convert sqlite3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
+done
+
+args=(--window 640x1136 --storage-dir "$work/storage" --seed 7)
+[ -n "$data" ] && args+=(--data-dir "$data")
+"$bin" "${args[@]}" >"$work/game.out" 2>&1 &
+game_pid=$!
+
+# --- the window and the design frame in it ----------------------------------------------------
+wid=""
+for _ in $(seq 1 150); do  # up to 30 s
+  wid=$(xdotool search --onlyvisible --name '^Vezur Izavur$' 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "the game exited before showing a window: $(cat "$work/game.out")"
+  sleep 0.2
+done
+[ -n "$wid" ] || fail "no game window appeared in 30 s"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+step "window $wid at $X,$Y, ${WIDTH}x${HEIGHT}"
+
+# A design-frame point in the window: the frame fills the window's height, centred across it.
+to_window() {
+  awk -v px="$1" -v py="$2" -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN {
+    s = h / 1136; cx = w / 2 - 320 * s;
+    printf "%d %d\n", cx + px * s, py * s }'
+}
+
+# Grabs are raw dumps of the game's window (no encoding), cheap enough to catch the splash on a
+# loaded machine; a PNG is written only for the pictures kept.
+shot="$shots/now.xwd"
+grab() { xwd -id "$wid" -silent -out "$shot" 2>/dev/null; }
+keep() { convert "xwd:$shot" "$shots/$1.png" 2>/dev/null || true; }
+# "r g b" of a design-frame point in the last grab
+rgb() {
+  local wx wy
+  read -r wx wy < <(to_window "$1" "$2")
+  convert "xwd:$shot[1x1+$wx+$wy]" -format "%[fx:int(255*p{0,0}.r)] %[fx:int(255*p{0,0}.g)] %[fx:int(255*p{0,0}.b)]" info:
+}
+# Polls (at most $1 seconds) until the check named by the rest holds on screen.
+until_seen() {
+  local limit=$1; shift
+  local deadline=$((SECONDS + limit))
+  while [ $SECONDS -le $deadline ]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game exited while waiting for: $*"
+    if grab && "$@"; then return 0; fi
+    sleep 0.05
+  done
+  keep timeout
+  fail "not seen within ${limit} s: $*"
+}
+click() {
+  local wx wy
+  read -r wx wy < <(to_window "$1" "$2")
+  xdotool mousemove --sync --window "$wid" "$wx" "$wy" click 1
+}
+
+# --- what the screens look like at a few points ------------------------------------------------
+splash_card() { read -r r g b < <(rgb 160 400); [ $((r + g + b)) -gt 700 ]; }
+loader_logo() { read -r r g b < <(rgb 320 420); [ "$r" -gt 220 ] && [ "$g" -gt 180 ] && [ "$b" -lt 170 ]; }
+play_green() { read -r r g b < <(rgb 420 940); [ "$g" -gt 150 ] && [ "$g" -gt $((r + 40)) ] && [ "$g" -gt $((b + 40)) ]; }
+play_gone() { ! play_green; }
+# Zibbo's body, where he stands on the title: silver-blue; the night sky is dark.
+zibbo_there() { read -r r g b < <(rgb 320 712); [ "$r" -gt 150 ] && [ "$b" -gt 200 ]; }
+zibbo_gone() { read -r r g b < <(rgb 320 712); [ "$r" -lt 100 ]; }
+
+step "splash"
+until_seen 30 splash_card
+keep 1_splash
+step "loader"
+until_seen 30 loader_logo
+step "Zibbo flies in and the main menu comes up"
+until_seen 60 zibbo_there
+until_seen 60 play_green
+keep 2_menu
+
+# The buttons take clicks once their fade has ended; a click that came a frame early is clicked
+# again, as a player would.
+step "Play"
+pressed=""
+for _ in 1 2 3 4 5; do
+  click 320 918
+  deadline=$((SECONDS + 2))
+  while [ $SECONDS -le $deadline ]; do
+    if grab && play_gone; then pressed=yes; break; fi
+    sleep 0.1
+  done
+  [ -n "$pressed" ] && break
+done
+[ -n "$pressed" ] || fail "Play did not respond to clicks"
+step "Zibbo takes off"
+until_seen 20 zibbo_gone
+keep 3_after_take_off
+
+# --- the game is closed; the profile is on disk -------------------------------------------------
+# No window manager runs here to ask the window to close, so the game gets the request the
+# system sends at log-out, which it handles the same way (its queued profile writes land first).
+step "closing the game"
+kill -TERM "$game_pid"
+for _ in $(seq 1 100); do  # up to 20 s for the queued profile writes
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not close"; fi
+wait "$game_pid" || fail "the game exited with an error: $(tail -n 5 "$work/game.out")"
+game_pid=""
+
+db="$work/storage/VM_Vezur_Izavur_App.db"
+[ -f "$db" ] || fail "no profile database in the storage folder"
+rows=$(sqlite3 "$db" "SELECT count(*) FROM velmora_vezur_izavur_app;")
+[ "$rows" = "1" ] || fail "the profile table holds $rows rows, not 1"
+onboarding=$(sqlite3 "$db" "SELECT show_onboarding FROM velmora_vezur_izavur_app;")
+[ "$onboarding" = "0" ] || fail "a new player who has not played has onboarding value $onboarding"
+step "profile saved: 1 row, onboarding not yet shown"
+echo "e2e: 1 passed, 0 failed"
