@@ -95,8 +95,11 @@ TEST(GameSounds, TheMusicFollowsTheGame) {
     if (s.heard) s.heard(ears.startedSince(from));
   }
   EXPECT_EQ(ears.starts("playSound"), 1) << "the in-game music ran through the game without a restart";
-  g.h().advance(5s);
-  EXPECT_TRUE(ears.audio().playing().empty()) << "nothing plays on after the game";
+  // The end screen counts the score, the new best and the gems up, then the end music plays on.
+  g.h().advance(8s);
+  EXPECT_GT(ears.starts("score_counter"), 0);
+  EXPECT_FALSE(ears.playing("score_counter"));
+  EXPECT_EQ(ears.music(), "endingSound");
 }
 
 }  // namespace
