@@ -1,5 +1,6 @@
 // The end screen: the count-ups of the score, of a new best and of the gems, the award reminder,
 // Play again, the shop and the gospel page.
+#include "screens/PanelBGView.h"
 #include "screens/ShopFixture.h"
 
 namespace screens_testing {
@@ -190,6 +191,48 @@ TEST(EndGospel, TheLinkIsTrackedOnlyWhenTheBrowserOpened) {
     m.h().advance(1600ms);
     EXPECT_EQ(score(m), "40") << "the counters go on";
   }
+}
+
+// The whole way: the last answer ends the game, the panel manager slides the end screen up over
+// the dimmed board, and Play again leads through the menu to the level choice for a new game.
+TEST(EndFlow, TheGameOverBringsTheEndScreenAndPlayAgainTheLevelChoice) {
+  GameScreen g({simpleMC()}, "easy", 1);
+  ASSERT_TRUE(g.h().tap(GameScreen::answer(g.view().correctSlot())));
+  ASSERT_TRUE(g.h().advanceUntil([&] { return g.h().shown("endView"); }, 3s));
+  EXPECT_EQ(g.tracking().getCurrentScene(), "END GAME");
+  EXPECT_EQ(g.h().app().panelBG->look(), "end");
+  ASSERT_TRUE(g.h().advanceUntil([&] { return g.h().find("endView/playAgainBtn")->hasTapListener(); }, 1s));
+  g.h().advance(4200ms);
+  EXPECT_EQ(g.h().text("endView/score_txt"), "10");
+  EXPECT_EQ(g.h().text("endView/best_score_txt"), "10") << "a first game is a record";
+  ASSERT_TRUE(g.h().tap("endView/playAgainBtn"));
+  EXPECT_FALSE(g.h().shown("endView"));
+  EXPECT_EQ(g.player().getLives(), 4);
+  EXPECT_EQ(g.player().getScore(), 0);
+  EXPECT_TRUE(g.h().advanceUntil([&] { return g.h().shown("levelPanel"); }, 10s)) << "no level choice after Play again";
+}
+
+// "RESTART GAME" on the information card during a game shows that game's end screen, with its
+// count-ups, and its record saved.
+TEST(EndFlow, RestartFromTheInformationCardShowsThisGamesEndScreen) {
+  GameScreen g({simpleMC(), simpleTF()}, "med", 3);
+  ASSERT_TRUE(g.h().tap(GameScreen::answer(g.view().correctSlot())));
+  g.h().advance(2100ms);
+  ASSERT_FALSE(g.view().questionText().empty());
+  ASSERT_TRUE(g.h().tap("gameView/info_btn"));
+  g.h().advance(450ms);
+  ASSERT_TRUE(g.h().tap("infoPanel/quit_btn"));
+  ASSERT_TRUE(g.h().advanceUntil([&] { return g.h().find("endView/playAgainBtn")->hasTapListener(); }, 2s));
+  EXPECT_EQ(g.h().text("endView/score_txt"), "0") << "the score counts up from 0";
+  g.h().advance(2100ms);
+  EXPECT_EQ(g.h().text("endView/score_txt"), "20");
+  g.h().advance(2100ms);
+  EXPECT_EQ(g.h().text("endView/best_score_txt"), "20");
+  EXPECT_TRUE(g.h().shown("endView/record"));
+  EXPECT_EQ(profile_test::profileRow(g.h().runtime().storageDir() / vz::SqlHelper::kFileName).at("med_score"),
+            std::optional<std::string>("20"));
+  g.h().advance(3s);
+  EXPECT_TRUE(g.h().shown("endView")) << "the end screen stays up";
 }
 
 // The panel manager's slide-down: the callback once, after the slide, then the screen is gone.

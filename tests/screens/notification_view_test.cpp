@@ -1,5 +1,6 @@
 // The notification panels: the award between two questions, the award reminder after a game,
 // the download confirmation and its one-second progress, and the cart confirmation.
+#include "screens/PanelBGView.h"
 #include "screens/ShopFixture.h"
 
 namespace screens_testing {
@@ -20,6 +21,8 @@ TEST(NotificationAward, TheFifthCorrectAnswerHoldsTheNextQuestionUntilOk) {
   }
   ASSERT_TRUE(g.h().advanceUntil([&] { return notes.awardOpen(); }, 3s)) << "no award after the 5th correct answer";
   EXPECT_EQ(notes.power(), "shock");
+  EXPECT_EQ(g.h().text(panel + "/nameTxt"), "SHOCK");
+  EXPECT_EQ(g.h().app().panelBG->look(), "alert") << "the dimmed backdrop lies under the panel";
   EXPECT_EQ(g.tracking().getCurrentScene(), "Awardared Lifeline Notification");
   EXPECT_FALSE(g.h().find(panel + "/okBTN")->hasTapListener()) << "OK is armed only when the slide has ended";
   g.h().advance(400ms);

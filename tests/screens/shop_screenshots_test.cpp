@@ -32,11 +32,16 @@ TEST(ShopScreenshots, AwardBetweenTwoQuestions) {
   shoot(g.h(), "notification_award.png");
 }
 
+// Shock ready, freeze unlocked and waiting for its download, call locked at 12 of 45.
 TEST(ShopScreenshots, FilledCartItsConfirmationAndADownload) {
   Menu m;
-  m.user()["credits"] = 64;
-  m.user()["lifelines"]["shock"]["credits"] = {{"easy", 2}, {"med", 1}, {"hard", 0}};
-  m.user()["stats"]["answers"]["correct"] = 3;
+  auto& u = m.user();
+  u["credits"] = 64;
+  u["lifelines"]["shock"]["credits"] = {{"easy", 2}, {"med", 1}, {"hard", 0}};
+  u["lifelines"]["shock"]["state"] = {{"unlocked", 1}, {"downloaded", 1}};
+  u["lifelines"]["freeze"]["state"] = {{"unlocked", 1}, {"downloaded", 0}};
+  u["lifelines"]["unlock_order"] = 3;
+  u["stats"]["answers"]["correct"] = 12;
   ASSERT_NO_FATAL_FAILURE(m.openShop());
   for (const char* item : {"shock_easy", "shock_easy", "freeze_med", "call_easy"})
     ASSERT_TRUE(m.h().tap(std::string("shopView/") + item + "/add_btn"));
@@ -47,22 +52,23 @@ TEST(ShopScreenshots, FilledCartItsConfirmationAndADownload) {
   shoot(m.h(), "shop_cart_confirmation.png");
   ASSERT_TRUE(m.h().tap("notificationView/cancelBTN"));
 
-  m.notes().showConfirm("freeze", [] {}, [](const std::string&) {});
+  ASSERT_TRUE(m.h().tap("shopView/freeze_notification/dl_btn"));
   ASSERT_TRUE(m.h().tap("notificationView/yesBTN"));
   m.h().advance(1000ms);
   shoot(m.h(), "notification_download.png");
 }
 
+// A whole last answer: the game ends, the panel manager slides the end screen up over the board.
 TEST(ShopScreenshots, EndScreenAfterARecord) {
-  GameScreen g({simpleMC()}, "med");
+  GameScreen g({simpleMC()}, "med", 1);
   auto& p = g.player();
-  p.updateScore(140);
+  p.updateScore(120);
   p.getUserObj()["scores"]["med"] = 90;
-  p.getUserObj()["credits"] = 17;
-  p.updateCorrectAnswerTally();
-  g.h().advance(200ms);
-  g.h().app().endView->slideUp();
+  p.getUserObj()["credits"] = 16;
+  ASSERT_TRUE(g.h().tap(GameScreen::answer(g.view().correctSlot())));
+  ASSERT_TRUE(g.h().advanceUntil([&] { return g.h().shown("endView"); }, 5s));
   g.h().advance(7s);
+  EXPECT_EQ(g.h().text("endView/score_txt"), "140");
   shoot(g.h(), "end_record.png");
 }
 

@@ -258,6 +258,76 @@ TEST(ShopCart, UsesBoughtForALockedLifelineSurviveItsUnlock) {
   EXPECT_EQ(m.row().at("usage_credits_shock_ll_easy"), v(2));
 }
 
+// The notification bars: a locked lifeline's progress (the tally when it is next to unlock, else
+// 0, over its threshold), the download button of one unlocked but not downloaded, and no bar for
+// one that is ready.
+TEST(ShopNotifications, EachBarShowsItsLifelinesState) {
+  Menu m;
+  auto& u = m.user();
+  u["lifelines"]["shock"]["state"] = {{"unlocked", 1}, {"downloaded", 1}};
+  u["lifelines"]["freeze"]["state"] = {{"unlocked", 1}, {"downloaded", 0}};
+  u["lifelines"]["unlock_order"] = 3;
+  u["stats"]["answers"]["correct"] = 12;
+  ASSERT_NO_FATAL_FAILURE(m.openShop());
+  EXPECT_FALSE(m.h().shown("shopView/shock_notification"));
+  EXPECT_TRUE(m.h().shown("shopView/shock_ready_pill"));
+
+  EXPECT_TRUE(m.h().shown("shopView/freeze_notification"));
+  EXPECT_EQ(m.label("shopView/freeze_notification/bar"), "unlocked");
+  EXPECT_DOUBLE_EQ(m.h().find("shopView/freeze_notification/icon/bar")->y(), -100);
+  EXPECT_TRUE(m.h().shown("shopView/freeze_notification/dl_btn"));
+  EXPECT_TRUE(m.armed("shopView/freeze_notification/dl_btn"));
+
+  EXPECT_EQ(m.label("shopView/call_notification/bar"), "locked");
+  EXPECT_EQ(m.h().text("shopView/call_notification/bar/tally"), "12/45");
+  EXPECT_NEAR(m.h().find("shopView/call_notification/icon/bar")->y(), -100.0 * 12 / 45, 1e-9);
+  EXPECT_FALSE(m.h().shown("shopView/call_notification/dl_btn"));
+}
+
+TEST(ShopNotifications, ALockedLifelineNotNextInLineReadsZero) {
+  Menu m;
+  m.user()["stats"]["answers"]["correct"] = 3;
+  ASSERT_NO_FATAL_FAILURE(m.openShop());
+  EXPECT_EQ(m.h().text("shopView/shock_notification/bar/tally"), "3/5");
+  EXPECT_EQ(m.h().text("shopView/freeze_notification/bar/tally"), "0/15");
+  EXPECT_EQ(m.h().text("shopView/call_notification/bar/tally"), "0/45");
+  EXPECT_DOUBLE_EQ(m.h().find("shopView/freeze_notification/icon/bar")->y(), 0);
+}
+
+// A download from the shop: the confirmation over the shop, the progress, then the bar goes and
+// the shop comes back to the front; the lifeline counts as downloaded.
+TEST(ShopNotifications, ADownloadFromTheShopTakesTheBarAway) {
+  Menu m;
+  m.user()["lifelines"]["shock"]["state"] = {{"unlocked", 1}, {"downloaded", 0}};
+  m.user()["lifelines"]["unlock_order"] = 2;
+  ASSERT_NO_FATAL_FAILURE(m.openShop());
+  ASSERT_TRUE(m.h().tap("shopView/shock_notification/dl_btn"));
+  ASSERT_TRUE(m.notes().isOpen());
+  EXPECT_EQ(m.notes().scene(), "confirm");
+  EXPECT_EQ(m.h().text("notificationView/dl_indicator/statusTxt"), "SHOCK");
+  auto& stage = m.h().stage();
+  EXPECT_EQ(stage.childIndex(&m.shop()), stage.numChildren() - 3);
+  ASSERT_TRUE(m.h().tap("notificationView/yesBTN"));
+  m.h().advance(1500ms);
+  EXPECT_FALSE(m.notes().isOpen());
+  EXPECT_FALSE(m.h().shown("shopView/shock_notification"));
+  EXPECT_EQ(stage.childIndex(&m.shop()), stage.numChildren() - 1) << "the shop is back in front";
+  EXPECT_TRUE(m.player().get_LL_DownLoad_Status("shock"));
+  m.settle();
+  EXPECT_EQ(m.row().at("shock_ll_downloaded"), v(1));
+}
+
+// The download button of a lifeline that was downloaded since the shop set its bars up opens
+// nothing.
+TEST(ShopNotifications, TheDownloadButtonOfADownloadedLifelineDoesNothing) {
+  Menu m;
+  m.user()["lifelines"]["call"]["state"] = {{"unlocked", 1}, {"downloaded", 0}};
+  ASSERT_NO_FATAL_FAILURE(m.openShop());
+  m.player().update_LL_download_status("call");
+  ASSERT_TRUE(m.h().tap("shopView/call_notification/dl_btn"));
+  EXPECT_FALSE(m.notes().isOpen());
+}
+
 // Play leaves the shop the way it came: the menu's return from a shop opened on the title, the
 // reset for the next game from one opened after a game. The information card's restart leaves
 // it the same way, without the press sound and the event.
