@@ -255,6 +255,11 @@ void App::loadingComplete() {
   auto& renderer = platform::Runtime::current().renderer();
   renderer.prepareAhead(*menuView);
   renderer.prepareAhead(*gameView);
+  // So are the end screen, the notification panels and the shop: each would otherwise spend
+  // 130-220 ms of its first showing rasterising, a stall at the start of its slide.
+  renderer.prepareAhead(*endView);
+  renderer.prepareAhead(*notificationView);
+  renderer.prepareAhead(*shopView);
   loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
 }
 
