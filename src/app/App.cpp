@@ -255,8 +255,12 @@ void App::loadingComplete() {
   auto& renderer = platform::Runtime::current().renderer();
   renderer.prepareAhead(*menuView);
   renderer.prepareAhead(*gameView);
+  // The cards that slide up over them, so that a card's first slide does not stall.
+  for (platform::DisplayObject* card : std::initializer_list<platform::DisplayObject*>{
+           panelBG, levelPanel, helpPanel, infoPanel, pausePanel})
+    renderer.prepareAhead(*card);
   // So are the end screen, the notification panels and the shop: each would otherwise spend
-  // 130-220 ms of its first showing rasterising, a stall at the start of its slide.
+  // 50-120 ms of its first showing rasterising (bench_shop), a stall at the start of its slide.
   renderer.prepareAhead(*endView);
   renderer.prepareAhead(*notificationView);
   renderer.prepareAhead(*shopView);

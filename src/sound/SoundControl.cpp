@@ -56,7 +56,7 @@ void SoundControl::completed(Channel* ch, platform::ChannelId id) {
     case Handler::None:
       break;
     case Handler::Movement:
-      restartMovement(ch->movement);
+      restartMovement(std::string(ch->movement));  // a copy: the restart writes the channel
       break;
     case Handler::ScoreUp:
       if (!isMuted_) start(channel_, "score_counter", 1, Handler::ScoreUp);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game as a new player meets it, in a real window on a virtual X display: the splash, the
-# loader, Zibbo's fly-in and the main menu, a click on Play, Zibbo's take-off; then the profile
-# database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
+# loader, Zibbo's fly-in and the main menu, a click on Play, Zibbo's take-off, the level card and
+# a click on Easy, the first question with the one-time Bible help over it, closed with a click,
+# and a click on an answer that the game judges; then the profile database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
 # into screen points from the window's geometry the way the game lays itself out.
 #
 #   tests/e2e/title_to_game.sh BINARY [DATA_DIR]
@@ -98,6 +99,36 @@ play_gone() { ! play_green; }
 # Zibbo's body, where he stands on the title: silver-blue; the night sky is dark.
 zibbo_there() { read -r r g b < <(rgb 320 712); [ "$r" -gt 150 ] && [ "$b" -gt 200 ]; }
 zibbo_gone() { read -r r g b < <(rgb 320 712); [ "$r" -lt 100 ]; }
+# The level card: parchment, and the red Hard choice on it.
+level_card() {
+  read -r r g b < <(rgb 60 300); [ "$r" -gt 240 ] && [ "$g" -gt 235 ] && [ "$b" -gt 220 ] || return 1
+  read -r r g b < <(rgb 320 880); [ "$r" -gt 200 ] && [ "$g" -lt 150 ]
+}
+level_card_gone() { ! level_card; }
+# The onboarding help: its purple ribbon.
+help_up() { read -r r g b < <(rgb 170 520); [ "$b" -gt 190 ] && [ "$r" -lt 175 ] && [ "$g" -lt 140 ]; }
+help_gone() { ! help_up; }
+# The first answer's pill: white while it waits for a tap, green or red once judged (and an
+# empty slot while the board is cleared for the next question).
+answer_waiting() { read -r r g b < <(rgb 540 585); [ "$r" -gt 225 ] && [ "$g" -gt 225 ] && [ "$b" -gt 225 ]; }
+answer_judged() { ! answer_waiting; }
+
+# Clicks a design-frame point until the check named by the rest holds (a click that came a frame
+# before the button was armed is clicked again, as a player would).
+click_until() {
+  local px=$1 py=$2; shift 2
+  local deadline
+  for _ in 1 2 3 4 5; do
+    click "$px" "$py"
+    deadline=$((SECONDS + 2))
+    while [ $SECONDS -le $deadline ]; do
+      if grab && "$@"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  keep timeout
+  fail "clicks at $px,$py did not lead to: $*"
+}
 
 step "splash"
 until_seen 30 splash_card
@@ -109,23 +140,25 @@ until_seen 60 zibbo_there
 until_seen 60 play_green
 keep 2_menu
 
-# The buttons take clicks once their fade has ended; a click that came a frame early is clicked
-# again, as a player would.
 step "Play"
-pressed=""
-for _ in 1 2 3 4 5; do
-  click 320 918
-  deadline=$((SECONDS + 2))
-  while [ $SECONDS -le $deadline ]; do
-    if grab && play_gone; then pressed=yes; break; fi
-    sleep 0.1
-  done
-  [ -n "$pressed" ] && break
-done
-[ -n "$pressed" ] || fail "Play did not respond to clicks"
+click_until 320 918 play_gone
 step "Zibbo takes off"
 until_seen 20 zibbo_gone
-keep 3_after_take_off
+step "the level card"
+until_seen 20 level_card
+keep 3_level_card
+step "Easy"
+click_until 320 460 level_card_gone
+step "the first question, and the Bible help over it after two ticks of the clock"
+until_seen 30 help_up
+keep 4_onboarding
+step "closing the help"
+click_until 578 489 help_gone
+until_seen 10 answer_waiting
+keep 5_question
+step "an answer"
+click_until 320 592 answer_judged
+keep 6_judged
 
 # --- the game is closed; the profile is on disk -------------------------------------------------
 # No window manager runs here to ask the window to close, so the game gets the request the
@@ -145,6 +178,6 @@ db="$work/storage/VM_Vezur_Izavur_App.db"
 rows=$(sqlite3 "$db" "SELECT count(*) FROM velmora_vezur_izavur_app;")
 [ "$rows" = "1" ] || fail "the profile table holds $rows rows, not 1"
 onboarding=$(sqlite3 "$db" "SELECT show_onboarding FROM velmora_vezur_izavur_app;")
-[ "$onboarding" = "0" ] || fail "a new player who has not played has onboarding value $onboarding"
-step "profile saved: 1 row, onboarding not yet shown"
+[ "$onboarding" = "1" ] || fail "the help was shown, but the profile's onboarding value is $onboarding"
+step "profile saved: 1 row, the help marked as seen"
 echo "e2e: 1 passed, 0 failed"

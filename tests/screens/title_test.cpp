@@ -309,6 +309,7 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   EXPECT_EQ(t.soundsSinceMark(), (std::vector<std::string>{"stopSound", "playMenuUpSound", "playIntroSound"}));
   EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
   EXPECT_FALSE(t.zibbo().visible());
+  EXPECT_TRUE(h.shown("levelPanel"));
 }
 
 TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff) {

@@ -1,14 +1,13 @@
 // A game played for real through SDL2_mixer into SDL's disk audio driver, which writes what the
-// device is given to a file. The game's clock follows the device's: the harness moves virtual
-// time on only as far as the device has taken sound, waiting on the mixer (on a condition, not on
-// the wall clock) when it is ahead, and holding the device while it catches up. The driver is
-// told to wait only 1 ms per 23 ms buffer, so a minute of game takes a few seconds.
+// device is given to a file. The game runs on the virtual clock, and the device goes with it:
+// held while the game works, let go after each 10 ms step until it has taken its sound up to the
+// game's time (a wait on the mixer's own clock, on a condition, not on the wall clock). The
+// driver is told to wait only 1 ms per 23 ms buffer, so a minute of game takes a few seconds.
 //
-// It covers the game as far as it goes today: start-up to the main menu, then a game of four
-// questions (right, wrong, timed out in the danger beat, right) to the game over. The file must
-// hold sound, on both channels alike (centred), and no sample at full scale (no clipping).
-// When the title, the level panel, the lifelines and the end screen land, add their taps to the
-// script in `AScriptedGameWritesCentredUnclippedSound`.
+// The game is WholeGame.h's: the title's fly-in, the menu, the take-off, the level panel, the
+// Bible lifeline, four questions (right, wrong, timed out in the danger beat, right) and the game
+// over. From the title to the game over the file must hold sound, on both channels alike
+// (centred), and no sample at full scale (no clipping). New steps go into WholeGame.h.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,7 +19,7 @@
 #include <random>
 
 #include "platform/audio/Audio.h"
-#include "screens/GameViewFixture.h"
+#include "WholeGame.h"
 
 namespace sound_testing {
 namespace {
@@ -28,33 +27,36 @@ namespace {
 using namespace std::chrono_literals;
 using platform::Duration;
 using screens_testing::BankDir;
-using screens_testing::GameScreen;
-using screens_testing::Record;
 using testing_support::GameHarness;
 
-// The harness, with its clock tied to the device's.
+// The harness, with the device's clock tied to the game's: the device is held while the game
+// works, and let go to take its sound up to the game's time after each short step. So the two
+// clocks never part by more than a step and a buffer, however slow the machine.
 class DeviceClockGame {
  public:
-  DeviceClockGame(GameHarness& h) : h_(h), audio_(h.runtime().rt().audio()) {
+  explicit DeviceClockGame(GameHarness& h) : h_(h), audio_(h.runtime().rt().audio()) {
+    held_ = audio_.holdDevice(true);
     offset_ = platform::sinceStart(h_.runtime().loop().now()) - audio_.devicePosition().value_or(0ms);
   }
+  ~DeviceClockGame() {
+    if (held_) audio_.holdDevice(false);
+  }
+  DeviceClockGame(const DeviceClockGame&) = delete;
+  DeviceClockGame& operator=(const DeviceClockGame&) = delete;
 
-  // Moves on until `done` holds, never ahead of the device, for at most `limit` of game time.
+  bool holds() const { return held_; }
+
+  // Moves on until `done` holds, for at most `limit` of game time.
   bool until(const std::function<bool()>& done, Duration limit) {
     auto& loop = h_.runtime().loop();
     const auto start = loop.now();
     while (!done()) {
       if (loop.now() - start > limit) return false;
-      const Duration game = platform::sinceStart(loop.now());
-      const Duration device = *audio_.devicePosition() + offset_;
-      if (device - game >= 5ms) {
-        // Behind the device: hold it while the game catches up, so that the gap cannot grow
-        // while the game works hard (the loader rasterises the art).
-        const bool held = audio_.holdDevice(true);
-        while (!done() && platform::sinceStart(loop.now()) < device && loop.now() - start <= limit)
-          h_.advance(std::min<Duration>(device - platform::sinceStart(loop.now()), 33ms));
-        if (held) audio_.holdDevice(false);
-      } else if (!audio_.waitForDevice(game - offset_ + 5ms, std::chrono::milliseconds(5000))) {
+      h_.advance(kStep);
+      audio_.holdDevice(false);
+      const bool took = audio_.waitForDevice(platform::sinceStart(loop.now()) - offset_, std::chrono::milliseconds(5000));
+      audio_.holdDevice(true);
+      if (!took) {
         ADD_FAILURE() << "the audio device stopped taking sound";
         return false;
       }
@@ -67,9 +69,11 @@ class DeviceClockGame {
   }
 
  private:
+  static constexpr Duration kStep = 10ms;
   GameHarness& h_;
   platform::Audio& audio_;
   Duration offset_{0};
+  bool held_ = false;
 };
 
 struct Levels {
@@ -81,11 +85,12 @@ struct Levels {
 };
 
 // The disk driver writes the device's format: here signed 16-bit, two channels, 44.1 kHz.
-Levels measure(const std::filesystem::path& file, std::size_t skipFrames) {
+// From frame `from` to frame `to` of the file.
+Levels measure(const std::filesystem::path& file, std::size_t from, std::size_t to) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Levels l;
-  const std::size_t frames = bytes.size() / 4;
+  const std::size_t frames = std::min(bytes.size() / 4, to);
   const auto sample = [&](std::size_t frame, int ch) {
     std::int16_t v;
     std::memcpy(&v, bytes.data() + frame * 4 + static_cast<std::size_t>(ch) * 2, 2);
@@ -96,7 +101,7 @@ Levels measure(const std::filesystem::path& file, std::size_t skipFrames) {
   const std::size_t window = 44100 / 4;
   double winL = 0, winR = 0;
   std::size_t inWindow = 0;
-  for (std::size_t f = skipFrames; f < frames; ++f) {
+  for (std::size_t f = from; f < frames; ++f) {
     const int a = sample(f, 0), b = sample(f, 1);
     sumL += double(a) * a;
     sumR += double(b) * b;
@@ -113,7 +118,7 @@ Levels measure(const std::filesystem::path& file, std::size_t skipFrames) {
       inWindow = 0;
     }
   }
-  const double n = double(frames - std::min(frames, skipFrames));
+  const double n = double(frames - std::min(frames, from));
   const auto db = [](double meanSquare) { return meanSquare > 0 ? 10 * std::log10(meanSquare / (32768.0 * 32768.0)) : -200; };
   l.rmsLeft = db(sumL / n);
   l.rmsRight = db(sumR / n);
@@ -130,63 +135,47 @@ TEST(DiskAudio, AScriptedGameWritesCentredUnclippedSound) {
   SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
 
-  const std::vector<Record> four = {
-      {"Who built the ark?", "MC", {"Moses", "Noah", "Abraham", "David"}, "Noah", "1"},
-      {"Jonah was swallowed by a great fish.", "TF", {"True", "False"}, "True", "2"},
-      {"Who killed Goliath?", "MC", {"David", "Saul", "Samson", "Jonathan"}, "David", "3"},
-      {"Where was Jesus born?", "MC", {"Nazareth", "Jericho", "Rome", "Bethlehem"}, "Bethlehem", "4"}};
-  BankDir bank(four, 1);
-  std::size_t gameStartFrame = 0;
+  BankDir bank(wholeGameBank(), 1);
+  std::size_t gameStartFrame = 0, gameOverFrame = 0;
   {
     GameHarness::Options o;
     o.appDir = bank.dir();
     o.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
     GameHarness h(o);
-    if (!h.runtime().rt().audio().devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
-    DeviceClockGame game(h);
+    auto& audio = h.runtime().rt().audio();
+    if (!audio.devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    DeviceClockGame clock(h);
+    ASSERT_TRUE(clock.holds()) << "the mixer's device could not be held";
+    WholeGame game(h, [&](const std::function<bool()>& done, Duration limit) { return clock.until(done, limit); });
+    const auto frameNow = [&] { return static_cast<std::size_t>(audio.devicePosition()->count()) * 441 / 10; };
 
-    // Start-up to the main menu.
-    h.start();
-    ASSERT_TRUE(game.until([&] {
-      auto* play = h.find("menuView/play_btn");
-      return h.app().isLoaded() && h.shown("menuView") && play && play->alpha() >= 1.0;
-    }, 30s));
-    // A game on the medium level, as the level panel starts it.
-    vz::Player::getInstance().updateBoardingValue();
-    GameScreen::chooseLevel("med");
-    h.app().menuView->hideToBack();
-    gameStartFrame = static_cast<std::size_t>(h.runtime().rt().audio().devicePosition()->count()) * 441 / 10;
-    vz::Game::getInstance().startGame();
-    game.wait(1500ms);
-    auto& view = *h.app().gameView;
-    auto tapAnswer = [&](bool right) {
-      const int slot = view.correctSlot();
-      ASSERT_TRUE(h.tap(GameScreen::answer(right ? slot : (slot == 1 ? 2 : 1))));
-    };
-    auto nextQuestion = [&] {
-      game.wait(1100ms);
-      ASSERT_TRUE(game.until([&] { return !h.text("gameView/question_holder/question").empty(); }, 3s));
-      game.wait(1000ms);
-    };
-    tapAnswer(true);
-    nextQuestion();
-    tapAnswer(false);
-    nextQuestion();
-    ASSERT_TRUE(game.until([&] { return vz::GameTimer::getInstance().isTimeUp(); }, 30s));
-    nextQuestion();
-    tapAnswer(true);
-    ASSERT_TRUE(game.until([&] { return vz::Panels::getInstance().endPanelRequests() == 1; }, 5s));
-    game.wait(1000ms);
+    game.start();
+    gameStartFrame = frameNow();
+    game.menuReady();
+    game.play();
+    game.levelPanel();
+    game.chooseLevel();
+    game.openBible();
+    game.closeBible();
+    game.answer(true);
+    game.nextQuestion();
+    game.answer(false);
+    game.nextQuestion();
+    game.runOutOfTime();
+    game.nextQuestion();
+    game.lastAnswer();
+    gameOverFrame = frameNow();
+    clock.wait(1000ms);
   }  // the mixer closes; the driver has written everything
 
   ASSERT_TRUE(std::filesystem::exists(file));
-  const auto l = measure(file, gameStartFrame);
+  const auto l = measure(file, gameStartFrame, gameOverFrame);
   std::filesystem::remove(file);
-  std::cout << "disk audio, from the game's start: " << l.seconds << " s, RMS left " << l.rmsLeft << " dBFS, right "
+  std::cout << "disk audio, from the title to the game over: " << l.seconds << " s, RMS left " << l.rmsLeft << " dBFS, right "
             << l.rmsRight << " dBFS, peak " << l.peak << " of 32767, " << l.clipped << " samples at full scale, "
             << l.soundingShare * 100 << " % of quarter-seconds sounding\n";
   EXPECT_GT(l.seconds, 25) << "the device's time went with the game's";
-  EXPECT_GT(l.soundingShare, 0.9) << "the in-game music plays all through the game";
+  EXPECT_GT(l.soundingShare, 0.95) << "the in-game music plays all through the game";
   EXPECT_GT(l.rmsLeft, -40);
   EXPECT_GT(l.rmsRight, -40);
   EXPECT_LT(std::abs(l.rmsLeft - l.rmsRight), 1.5) << "centred: both speakers alike";
