@@ -75,11 +75,15 @@ def hit(w, h, x=0, y=0):
 def card(name, w, h, title):
     """A parchment card w x h (the paper itself), drawn with room for its shadow."""
     W, H = w + 24, h + 28
-    defs = (SOFT + '<linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFCF3"/>'
+    defs = ('<linearGradient id="paper" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFCF3"/>'
             '<stop offset="0.55" stop-color="#FFF6E0"/><stop offset="1" stop-color="#F6E6C0"/></linearGradient>'
             '<radialGradient id="hl" cx="0.12" cy="0.05" r="0.7"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.85"/>'
             '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></radialGradient>')
-    body = f'''<g transform="translate(0,8)" opacity="0.35" filter="url(#soft)" fill="{INK}"><rect x="12" y="8" width="{w}" height="{h}" rx="28"/></g>
+    # The soft shadow is drawn as a few widening rings, not blurred: a blur over a whole card
+    # costs tens of milliseconds to rasterise.
+    shadow = ''.join(f'<rect x="{12 - k}" y="{14 - k * 0.5}" width="{w + 2 * k}" height="{h + 2 * k}" rx="{28 + k}" '
+                     f'fill="{INK}" fill-opacity="{a}"/>' for k, a in [(7, 0.04), (5, 0.05), (3, 0.07), (1, 0.09)])
+    body = f'''{shadow}
   <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#paper)" stroke="{PAPER_EDGE}" stroke-width="3"/>
   <rect x="12" y="8" width="{w}" height="{h}" rx="28" fill="url(#hl)"/>
   <rect x="26" y="22" width="{w - 28}" height="{h - 28}" rx="18" fill="none" stroke="{PAPER_EDGE}" stroke-width="1.5" stroke-dasharray="2 6" stroke-linecap="round"/>'''
@@ -283,96 +287,99 @@ def help_card():
     rw, _ = ribbon('ribbon_help.svg', 430, 'HOW TO PLAY')
     card_x, card_y = 320 - (cw + 24) / 2, 86
     # Everything below is drawn in card coordinates (the card's SVG origin).
-    L = 34          # left edge of the content inside the card
-    R = cw - 10     # right edge
+    L = 40          # left edge of the content inside the card
+    R = cw - 8      # right edge
+    TX = L + 212    # where the words of the first rows begin
     parts = []
     icons = []      # symbols placed by the clip, in card coordinates
     fields = []
 
     def heading(y, label, color='#3A5BC7'):
-        parts.append(words(L + 2, y, label, 26, color, extra=' letter-spacing="1.5"'))
-        tw = QB.width(label, 26) + 1.5 * len(label)
-        parts.append(f'<path d="M{L + tw + 16} {y - 9} L{R - 6} {y - 9}" stroke="{PAPER_EDGE}" stroke-width="3" stroke-linecap="round"/>')
+        parts.append(words(L, y, label, 25, color, extra=' letter-spacing="1.5"'))
+        tw = QB.width(label, 25) + 1.5 * len(label)
+        parts.append(f'<path d="M{L + tw + 14} {y - 9} L{R - 10} {y - 9}" stroke="{PAPER_EDGE}" stroke-width="3" stroke-linecap="round"/>')
+
+    def lines(x, y, text, size, width, fill=INK, bold=False):
+        t, n = para(x, y, text, size, width, fill=fill, bold=bold, spacing=1.22)
+        parts.append(t)
+        return n
 
     # 1. Answering: a little question board, a finger on the right answer and the time bar.
-    y0 = 104
-    heading(y0, '1  ANSWER')
-    bx, by = L + 6, y0 + 22
+    y = 100
+    heading(y, '1  ANSWER')
+    bx, by = L, y + 20
     parts.append(f'''<g>
-    <rect x="{bx}" y="{by}" width="188" height="118" rx="16" fill="#1B2A6B"/>
-    <rect x="{bx + 10}" y="{by + 10}" width="168" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>
-    <rect x="{bx + 10}" y="{by + 10}" width="112" height="8" rx="4" fill="#81CF6B"/>
-    <rect x="{bx + 14}" y="{by + 30}" width="160" height="24" rx="12" fill="#FFFFFF"/>
-    <rect x="{bx + 14}" y="{by + 60}" width="160" height="24" rx="12" fill="#3FBF6A"/>
-    <path d="M{bx + 86} {by + 72} l6 6 l12 -12" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>
-    <rect x="{bx + 14}" y="{by + 90}" width="160" height="20" rx="10" fill="#FFFFFF" fill-opacity="0.85"/>
-    <g transform="translate({bx + 140},{by + 70})">
+    <rect x="{bx}" y="{by + 4}" width="188" height="112" rx="16" fill="#0E1748"/>
+    <rect x="{bx}" y="{by}" width="188" height="112" rx="16" fill="#1B2A6B"/>
+    <rect x="{bx + 12}" y="{by + 12}" width="164" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.25"/>
+    <rect x="{bx + 12}" y="{by + 12}" width="104" height="8" rx="4" fill="#81CF6B"/>
+    <rect x="{bx + 14}" y="{by + 30}" width="160" height="22" rx="11" fill="#FFFFFF"/>
+    <rect x="{bx + 14}" y="{by + 58}" width="160" height="22" rx="11" fill="#3FBF6A"/>
+    <path d="M{bx + 82} {by + 69} l6 6 l12 -12" fill="none" stroke="#FFFFFF" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>
+    <rect x="{bx + 14}" y="{by + 86}" width="160" height="18" rx="9" fill="#FFFFFF" fill-opacity="0.85"/>
+    <g transform="translate({bx + 146},{by + 68})">
       <path d="M6 0 C6 -4 12 -4 12 0 L12 14 L14 6 C15 2 21 3 20 8 L20 10 C21 6 27 7 26 12 L26 14 C27 10 33 11 32 16 L30 34 C29 40 25 44 18 44 L12 44 C7 44 4 41 2 36 L-6 20 C-8 16 -3 12 1 16 L6 22 Z" fill="#FFE3C4" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>
     </g>
   </g>''')
-    t, _ = para(L + 220, y0 + 52, 'Tap the right answer before the time bar runs out.', 26, R - L - 226)
-    parts.append(t)
-    t, _ = para(L + 220, y0 + 122, 'Each question gives you a few seconds; harder levels give fewer.', 21, R - L - 226, fill='#6B5B3E')
-    parts.append(t)
+    lines(TX, y + 62, 'Tap the right answer before the time runs out.', 25, R - TX - 8)
 
     # 2. Lives.
-    y1 = y0 + 182
-    heading(y1, '2  LIVES')
+    y += 164
+    heading(y, '2  LIVES')
     for i in range(4):
-        icons.append({'name': f'heart_{i + 1}', 'symbol': 'game/heart_full.svg', 'x': L + 8 + i * 46, 'y': y1 + 22})
-    t, _ = para(L + 220, y1 + 40, 'Four hearts a game. A wrong answer, or no answer in time, costs one.', 24, R - L - 226)
-    parts.append(t)
+        icons.append({'name': f'heart_{i + 1}', 'symbol': 'game/heart_full.svg', 'x': L + i * 46, 'y': y + 22})
+    lines(TX, y + 40, 'A wrong answer, or none in time, costs a heart.', 25, R - TX - 8)
 
     # 3. Points and gems.
-    y2 = y1 + 130
-    heading(y2, '3  POINTS')
+    y += 112
+    heading(y, '3  POINTS')
     chip_w, gap = 160, 12
     for i, (level, name, face, edge, dark, _) in enumerate(LEVELS):
-        cx = L + 6 + i * (chip_w + gap)
-        cy = y2 + 22
-        parts.append(f'<rect x="{cx}" y="{cy + 5}" width="{chip_w}" height="62" rx="20" fill="{dark}"/>'
-                     f'<rect x="{cx}" y="{cy}" width="{chip_w}" height="62" rx="20" fill="{face[1]}" stroke="{edge}" stroke-width="3"/>')
-        parts.append(words(cx + 16, cy + 40, name, 21, '#FFFFFF', extra=f' stroke="{dark}" stroke-width="4" paint-order="stroke"'))
-        nw = QB.width(name, 21)
-        fields.append(text_field(f'{level}_points_txt', cx + 16 + nw + 4, cy + 11, chip_w - nw - 28, 40, 28,
+        cx = L + i * (chip_w + gap)
+        cy = y + 20
+        parts.append(f'<rect x="{cx}" y="{cy + 5}" width="{chip_w}" height="58" rx="20" fill="{dark}"/>'
+                     f'<rect x="{cx}" y="{cy}" width="{chip_w}" height="58" rx="20" fill="{face[1]}" stroke="{edge}" stroke-width="3"/>')
+        parts.append(words(cx + 16, cy + 37, name, 20, '#FFFFFF', extra=f' stroke="{dark}" stroke-width="4" paint-order="stroke"'))
+        nw = QB.width(name, 20)
+        fields.append(text_field(f'{level}_points_txt', cx + 16 + nw + 4, cy + 9, chip_w - nw - 30, 40, 28,
                                  color='#FFFFFF', align='right', min_size=16))
-    icons.append({'name': 'gem', 'symbol': 'common/gem.svg', 'x': L + 2, 'y': y2 + 94, 'scaleX': 0.8, 'scaleY': 0.8})
-    t, _ = para(L + 62, y2 + 124, 'Every right answer also wins a gem for the shop.', 24, R - L - 70)
-    parts.append(t)
+    icons.append({'name': 'gem', 'symbol': 'common/gem.svg', 'x': L, 'y': y + 90, 'scaleX': 0.7, 'scaleY': 0.7})
+    lines(L + 56, y + 116, 'Every right answer wins a gem, too.', 25, R - L - 64)
 
-    # 4. Lifelines: what each does and how many right answers unlock it.
-    y3 = y2 + 178
-    heading(y3, '4  LIFELINES')
-    rows = [
-        ('bible', 'lifelines/icon_bible.svg', 'BIBLE', 'Read the verse behind the question.', None),
-        ('shock', 'lifelines/icon_shock.svg', 'SHOCK', 'Zibbo burns away one wrong answer.', 'shock'),
-        ('freeze', 'lifelines/icon_freeze.svg', 'FREEZE', 'The clock stops for the whole question.', 'freeze'),
-        ('call', 'lifelines/icon_call.svg', 'GUESS', 'Call Zibbo: he shows you the answer.', 'call'),
+    # 4. Lifelines, two by two: what each does, and how many right answers open it.
+    y += 156
+    heading(y, '4  LIFELINES')
+    cells = [
+        ('bible', 'lifelines/icon_bible.svg', 'BIBLE', 'Read the verse', None),
+        ('shock', 'lifelines/icon_shock.svg', 'SHOCK', 'Burn a wrong one', 'shock'),
+        ('freeze', 'lifelines/icon_freeze.svg', 'FREEZE', 'Stop the clock', 'freeze'),
+        ('call', 'lifelines/icon_call.svg', 'GUESS', 'Zibbo tells you', 'call'),
     ]
-    ry = y3 + 20
-    row_h = 92
-    for key, icon, name, what, unlock in rows:
-        parts.append(f'<rect x="{L + 4}" y="{ry + 4}" width="76" height="76" rx="18" fill="#2B46A8"/>'
-                     f'<rect x="{L + 4}" y="{ry}" width="76" height="76" rx="18" fill="#3A5BC7" stroke="#1B2A6B" stroke-width="2"/>')
-        icons.append({'name': f'icon_{key}', 'symbol': icon, 'x': L + 10, 'y': ry + 6, 'scaleX': 0.8, 'scaleY': 0.8})
-        parts.append(words(L + 98, ry + 30, name, 24, '#3A5BC7', extra=' letter-spacing="1"'))
-        t, _ = para(L + 98, ry + 60, what, 21, 300)
-        parts.append(t)
-        bx = R - 118
+    cell_w, cell_h = (R - L - 14) / 2, 136
+    for n, (key, icon, name, what, unlock) in enumerate(cells):
+        cx = L + (n % 2) * (cell_w + 14)
+        cy = y + 22 + (n // 2) * (cell_h + 12)
+        parts.append(f'<rect x="{cx}" y="{cy}" width="{cell_w}" height="{cell_h}" rx="20" fill="#FFFFFF" fill-opacity="0.6" stroke="{PAPER_EDGE}" stroke-width="2"/>')
+        parts.append(f'<rect x="{cx + 12}" y="{cy + 16}" width="72" height="72" rx="18" fill="#2B46A8"/>'
+                     f'<rect x="{cx + 12}" y="{cy + 12}" width="72" height="72" rx="18" fill="#3A5BC7" stroke="#1B2A6B" stroke-width="2"/>')
+        icons.append({'name': f'icon_{key}', 'symbol': icon, 'x': cx + 18, 'y': cy + 18, 'scaleX': 0.75, 'scaleY': 0.75})
+        parts.append(words(cx + 96, cy + 38, name, 23, '#3A5BC7', extra=' letter-spacing="1"'))
+        lines(cx + 96, cy + 64, what, 18, cell_w - 100)
+        bx, bw = cx + 12, cell_w - 24
+        by = cy + 88
         if unlock:
-            parts.append(f'<rect x="{bx}" y="{ry + 6}" width="106" height="46" rx="23" fill="#FFFFFF" stroke="{PAPER_EDGE}" stroke-width="2.5"/>')
-            icons.append({'name': f'lock_{key}', 'symbol': 'lifelines/lock_padlock.svg', 'x': bx + 4, 'y': ry + 8,
-                          'scaleX': 0.8, 'scaleY': 0.8})
-            fields.append(text_field(f'{key}_unlock_txt', bx + 46, ry + 9, 52, 40, 28, color=INK, min_size=16))
-            parts.append(words(bx + 53, ry + 74, 'right answers', 15, '#6B5B3E', 'middle', bold=False))
+            parts.append(f'<rect x="{bx}" y="{by}" width="{bw}" height="38" rx="19" fill="#FFF6E0" stroke="{PAPER_EDGE}" stroke-width="2"/>')
+            icons.append({'name': f'lock_{key}', 'symbol': 'lifelines/lock_padlock.svg', 'x': bx + 4, 'y': by + 2,
+                          'scaleX': 0.65, 'scaleY': 0.65})
+            fields.append(text_field(f'{key}_unlock_txt', bx + 40, by + 3, 38, 32, 24, color=INK, min_size=14))
+            parts.append(words(bx + 82, by + 26, 'right answers', 17, '#6B5B3E', bold=False))
         else:
-            parts.append(f'<rect x="{bx}" y="{ry + 6}" width="106" height="46" rx="23" fill="#81CF6B" stroke="#3FBF6A" stroke-width="2.5"/>')
-            parts.append(words(bx + 53, ry + 38, 'READY', 21, '#FFFFFF', 'middle', extra=' letter-spacing="1" stroke="#2E9E55" stroke-width="4" paint-order="stroke"'))
-            parts.append(words(bx + 53, ry + 74, 'always yours', 15, '#6B5B3E', 'middle', bold=False))
-        ry += row_h
-    t, _ = para(L + 4, ry + 24, 'The locked ones open in turn. Each use costs a credit: get more in the shop.', 21,
-                R - L - 10, fill='#6B5B3E')
-    parts.append(t)
+            parts.append(f'<rect x="{bx}" y="{by}" width="{bw}" height="38" rx="19" fill="#81CF6B" stroke="#3FBF6A" stroke-width="2"/>')
+            parts.append(words(bx + bw / 2, by + 27, 'READY FROM THE START', 16, '#FFFFFF', 'middle',
+                               extra=' letter-spacing="0.5" stroke="#2E9E55" stroke-width="3.5" paint-order="stroke"'))
+    y += 22 + 2 * cell_h + 12
+    lines(L, y + 30, 'Locked lifelines open one after another. Each use costs a credit; the shop sells more.',
+          19, R - L - 16, fill='#6B5B3E')
     # What is left at the bottom of the card stays free for the keys of a keyboard.
     svg('help_content.svg', cw + 24, ch + 28, 'help card: pictures and words', '\n  '.join(parts))
 
@@ -401,9 +408,10 @@ def info_card():
     # The version line: a label drawn here, the number a text field.
     label = words(cw / 2 + 4, 296, 'VERSION', 22, '#6B5B3E', 'end', extra=' letter-spacing="2"')
     svg('info_words.svg', cw + 24, 330, 'information card: the version label', label)
-    restart = ('<g transform="translate(62,43)"><path d="M0 -18 A18 18 0 1 1 -17 6" fill="none" stroke="#3A5BC7" '
-               'stroke-width="6" stroke-linecap="round"/><path d="M-26 -2 L-17 10 L-6 0" fill="none" stroke="#3A5BC7" '
-               'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/></g>')
+    restart = ('<g transform="translate(62,43)"><circle r="25" fill="#E6ECFF"/>'
+               '<path d="M13 -7 A15 15 0 1 0 14 6" fill="none" stroke="#3A5BC7" stroke-width="5.5" stroke-linecap="round"/>'
+               '<path d="M17 -17 L14 -5 L3 -9" fill="none" stroke="#3A5BC7" stroke-width="5.5" '
+               'stroke-linecap="round" stroke-linejoin="round"/></g>')
     pill('info_main_button.svg', 480, 108, 'information card: main button (restart)', icon=restart)
     arrow = ('<g transform="translate(428,33)"><circle r="17" fill="#FFFFFF" stroke="#C9A96A" stroke-width="2.5"/>'
              '<path d="M-6 6 L6 -6 M-3 -6 L6 -6 L6 3" fill="none" stroke="#8A6A2E" stroke-width="3.5" '

@@ -255,6 +255,10 @@ void App::loadingComplete() {
   auto& renderer = platform::Runtime::current().renderer();
   renderer.prepareAhead(*menuView);
   renderer.prepareAhead(*gameView);
+  // The cards that slide up over them, so that a card's first slide does not stall.
+  for (platform::DisplayObject* card : std::initializer_list<platform::DisplayObject*>{
+           panelBG, levelPanel, helpPanel, infoPanel, pausePanel})
+    renderer.prepareAhead(*card);
   loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
 }
 

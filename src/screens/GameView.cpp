@@ -1,6 +1,7 @@
 #include "screens/GameView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/Random.h"
 #include "app/Utility.h"
@@ -300,27 +301,32 @@ void GameView::pointCountUp() {
     addPoint();
     return;
   }
+  landPoints();  // a flight still under way lands before the next one starts
   pointAnimation(points, points->y());
 }
 
 void GameView::pointAnimation(platform::DisplayObject* points, double homeY) {
   auto* score = part("score_mov");
   const double targetY = (score ? score->y() : 0) + 10;
+  flyingPoints_ = points;
+  flyingHomeY_ = homeY;
   points->setVisible(true);
   points->setScale(1.5);
   if (auto* clip = dynamic_cast<platform::Clip*>(points)) clip->gotoAndPlay(1);
-  tweens()
-      .to(points, kPointSwell, {.scaleX = 1, .scaleY = 1})
-      .ease(platform::Ease::QuadOut)
-      .onComplete([this, points, homeY, targetY] {
-        tweens()
-            .to(points, kPointFlight, {.y = targetY, .scaleX = 0, .scaleY = 0, .alpha = 0.5})
-            .ease(platform::Ease::SineOut)
-            .onComplete([this, points, homeY] {
-              addPoint();
-              resetPoint(points, homeY);
-            });
-      });
+  pointSwell_ = tweens().to(points, kPointSwell, {.scaleX = 1, .scaleY = 1});
+  pointSwell_.ease(platform::Ease::QuadOut).onComplete([this, points, targetY] {
+    pointFlight_ = tweens().to(points, kPointFlight, {.y = targetY, .scaleX = 0, .scaleY = 0, .alpha = 0.5});
+    pointFlight_.ease(platform::Ease::SineOut).onComplete([this] { landPoints(); });
+  });
+}
+
+void GameView::landPoints() {
+  auto* points = std::exchange(flyingPoints_, nullptr);
+  if (!points) return;
+  pointSwell_.kill();
+  pointFlight_.kill();
+  addPoint();
+  resetPoint(points, flyingHomeY_);
 }
 
 void GameView::addPoint() {
@@ -423,6 +429,8 @@ void GameView::resetGameBoard() {
 
 void GameView::endOfGame() {
   revealDelay_.cancel();
+  // Points earned by the last answer count in this game, not after its end screen has read them.
+  landPoints();
   destroy();
 }
 

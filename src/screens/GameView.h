@@ -4,6 +4,7 @@
 
 #include "app/VezurIzavur.h"
 #include "platform/loop/Loop.h"
+#include "platform/tween/Tweens.h"
 
 namespace platform {
 class Clip;
@@ -98,6 +99,8 @@ class GameView : public VezurIzavur {
   void pickWrongAnswer(int slot);
   void pointCountUp();
   void pointAnimation(platform::DisplayObject* points, double homeY);
+  // The points still on their way land now (the game is over before they arrive).
+  void landPoints();
   void addPoint();
   void resetPoint(platform::DisplayObject* points, double homeY);
   void pulsePoint();
@@ -144,6 +147,10 @@ class GameView : public VezurIzavur {
   int llTallyRefreshes_ = 0;
   platform::Delay pulseRepeat_;
   platform::Delay revealDelay_;
+  // The flight of the points under way: its two tweens, the clip and where it goes back to.
+  platform::Tween pointSwell_, pointFlight_;
+  platform::DisplayObject* flyingPoints_ = nullptr;
+  double flyingHomeY_ = 0;
 
   Player* player_ = nullptr;
   SoundControl* sound_ = nullptr;

@@ -20,13 +20,26 @@ void shoot(GameHarness& h, const std::string& name) {
   EXPECT_GT(std::filesystem::file_size(file), 10000u) << file << " looks empty";
 }
 
+// In the design frame, and in a wide and a narrow window (the backdrop stretches to the window,
+// the card keeps the proportions of the design frame).
 TEST(PanelsScreenshots, TheLevelCardOverTheMenu) {
-  GameHarness h;
-  h.startAtMainMenu();
-  vz::Panels::getInstance().showLevelPanel();
-  h.advance(600ms);
-  ASSERT_TRUE(h.shown("levelPanel/easy_btn"));
-  shoot(h, "panel_level.png");
+  struct Window {
+    int width, height;
+    const char* file;
+  };
+  for (const auto& w : {Window{640, 1136, "panel_level.png"}, Window{1000, 800, "panel_level_wide.png"},
+                        Window{480, 1000, "panel_level_narrow.png"}}) {
+    SCOPED_TRACE(w.file);
+    GameHarness::Options o;
+    o.width = w.width;
+    o.height = w.height;
+    GameHarness h(o);
+    h.startAtMainMenu();
+    vz::Panels::getInstance().showLevelPanel();
+    h.advance(600ms);
+    ASSERT_TRUE(h.shown("levelPanel/easy_btn"));
+    shoot(h, w.file);
+  }
 }
 
 TEST(PanelsScreenshots, TheHelpInformationAndPauseCardsOverTheGame) {

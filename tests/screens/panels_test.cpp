@@ -90,6 +90,11 @@ TEST(InGameCards, HelpAndInformationStopTheClockUntilTheyClose) {
     g.h().advance(kSlide);
     EXPECT_TRUE(g.h().shown(c.card));
     EXPECT_EQ(g.h().app().panelBG->look(), "menu");
+    if (c.card == std::string("helpPanel")) {
+      // The help's figures come from the settings.
+      EXPECT_EQ(g.h().text("helpPanel/med_points_txt"), "+20");
+      EXPECT_EQ(g.h().text("helpPanel/freeze_unlock_txt"), "15");
+    }
     auto* a1 = g.answerClip(1);
     const auto centre = a1->worldTransform().apply(a1->localBounds().center());
     EXPECT_NE(platform::Stage::tapTargetOf(g.h().stage().hitTest(centre)), a1) << "an answer takes taps through the card";
@@ -357,6 +362,20 @@ TEST(Restart, NothingOfTheOldGameRunsAfterIt) {
     EXPECT_EQ(eventCount("Game - End"), 1u);
     EXPECT_EQ(panels().endPanelRequests(), 1);
   }
+}
+
+// The points of a right answer count in the game they were earned in: a restart before they have
+// landed lets them land at once, before the end screen reads the score.
+TEST(Restart, ThePointsOfTheLastAnswerCountInTheGameJustEnded) {
+  GameScreen g({simpleMC()});
+  ASSERT_TRUE(g.h().tap(GameScreen::answer(g.view().correctSlot())));
+  g.h().advance(50ms);
+  restartFromTheInformationCard(g);
+  EXPECT_EQ(g.player().getScore(), 10);
+  EXPECT_EQ(g.score(), "10");
+  EXPECT_FALSE(g.h().shown("gameView/ten_points")) << "the points were left in the air";
+  g.h().advance(2s);
+  EXPECT_EQ(g.player().getScore(), 10) << "the points were counted twice";
 }
 
 // The end screen asked for after "RESTART GAME" stays up: the slide-down that the restart began
