@@ -92,6 +92,11 @@ std::string Config::infoText(const char* key) const {
   return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
+std::string Config::sectionText(const char* sectionKey, const char* key) const {
+  const auto* v = member(section(sectionKey), key);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
 std::string Config::getBibleErrTxt() const {
   const auto* v = member(settings(), "bible_err");
   return v && v->is_string() ? v->get<std::string>() : std::string();
@@ -104,6 +109,11 @@ std::optional<std::string> Config::getDataURL(const std::string& key) const {
   else return std::nullopt;
   if (!v || !v->is_string()) return std::nullopt;
   return v->get<std::string>();
+}
+
+std::string Config::getGospelHost() const {
+  const auto* v = member(settings(), "gospel_host");
+  return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
 int Config::getLLUnlockPointLimit(const std::string& name) const { return toInt(member(lifeline(name), "awarded")); }
