@@ -72,7 +72,7 @@ TEST(VerseReference, TheEndOfAGameClearsIt) {
 }
 
 // The longest reference of the shipped bank fits its tab.
-TEST(VerseReference, Screenshot) {
+TEST(VerseReferenceScreenshots, TheLongestReferenceFitsItsTab) {
   GameScreen g({{"Which letter says: be not weary in well doing?", "MC",
                  {"2 Thessalonians", "Romans", "Jude", "Titus"}, "2 Thessalonians", "9", "2 Thessalonians 3:13"}},
                "easy");
