@@ -9,6 +9,7 @@
 #include "lifelines/LifeLines.h"
 #include "platform/script/TapCheck.h"
 #include "screens/PanelsFixture.h"
+#include "screens/ShopFixture.h"
 
 namespace {
 
@@ -157,6 +158,49 @@ TEST(Keyboard, EscapePausesAQuestionAndEnterResumes) {
   h.advance(kSlide);
   EXPECT_TRUE(timer.isRunning());
   EXPECT_EQ(eventCount("Resume Game"), 2u);
+}
+
+// In the shop: its help and information cards, Buy, the cart's confirmation (Escape cancels,
+// Enter buys) and Play.
+TEST(Keyboard, TheShopsKeys) {
+  Menu m;
+  auto& h = m.h();
+  m.user()["credits"] = 50;
+  ASSERT_NO_FATAL_FAILURE(m.openShop());
+  h.advance(600ms);
+  EXPECT_EQ(press(h, "H"), "shopView/help_btn");
+  h.advance(kSlide);
+  EXPECT_EQ(press(h, "Escape"), "helpPanel/close_btn");
+  h.advance(kSlide);
+  EXPECT_EQ(press(h, "I"), "shopView/info_btn");
+  h.advance(kSlide);
+  EXPECT_EQ(press(h, "Escape"), "infoPanel/close_btn");
+  h.advance(kSlide);
+
+  ASSERT_TRUE(h.tap("shopView/shock_easy/add_btn"));
+  EXPECT_EQ(press(h, "Return"), "shopView/cart/buy_btn") << "with a filled cart, Enter buys rather than plays";
+  ASSERT_TRUE(m.notes().isOpen());
+  EXPECT_EQ(press(h, "Escape"), "notificationView/cancelBTN");
+  EXPECT_FALSE(m.notes().isOpen());
+  EXPECT_EQ(m.player().getCredit(), 50);
+
+  ASSERT_TRUE(h.tap("shopView/shock_easy/add_btn"));
+  EXPECT_EQ(press(h, "Return"), "shopView/cart/buy_btn");
+  EXPECT_EQ(press(h, "Return"), "notificationView/yesBTN");
+  m.settle();
+  EXPECT_EQ(m.player().getCredit(), 45) << "Enter on the confirmation did not buy";
+  EXPECT_EQ(press(h, "1"), "") << "no answer lies under the shop";
+  EXPECT_EQ(press(h, "Return"), "shopView/play_btn/BTN");
+}
+
+TEST(Keyboard, PlayAgainOnTheEndScreen) {
+  Menu m;
+  auto& h = m.h();
+  m.end().slideUp();
+  h.advance(kSlide);
+  ASSERT_TRUE(h.advanceUntil([&] { return tappable(h, "endView/playAgainBtn"); }, 10s));
+  EXPECT_EQ(press(h, "Escape"), "") << "the end screen has no close button";
+  EXPECT_EQ(press(h, "Return"), "endView/playAgainBtn");
 }
 
 // F11 turns full screen on and off, and asks nothing of the game.
