@@ -259,6 +259,11 @@ void App::loadingComplete() {
   for (platform::DisplayObject* card : std::initializer_list<platform::DisplayObject*>{
            panelBG, levelPanel, helpPanel, infoPanel, pausePanel})
     renderer.prepareAhead(*card);
+  // So are the end screen, the notification panels and the shop: each would otherwise spend
+  // 50-120 ms of its first showing rasterising (bench_shop), a stall at the start of its slide.
+  renderer.prepareAhead(*endView);
+  renderer.prepareAhead(*notificationView);
+  renderer.prepareAhead(*shopView);
   loaderView->manualLoad(-500, [this] { skipGameIntroCheck(); });
 }
 

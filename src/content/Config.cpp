@@ -106,6 +106,11 @@ std::optional<std::string> Config::getDataURL(const std::string& key) const {
   return v->get<std::string>();
 }
 
+std::string Config::getGospelHost() const {
+  const auto* v = member(settings(), "gospel_host");
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
 int Config::getLLUnlockPointLimit(const std::string& name) const { return toInt(member(lifeline(name), "awarded")); }
 
 int Config::getLLUsagePrice(const std::string& name, const std::string& level) const {

@@ -32,6 +32,9 @@ class Config : public VezurIzavur, public SingleInstance<Config> {
   std::string getBibleErrTxt() const;
   // "A".."E" give the information links, "AD" the advert page; anything else nothing.
   std::optional<std::string> getDataURL(const std::string& key) const;
+  // The maker's web site that serves the end screen's gospel page ("https://host", no path);
+  // empty when the setting is missing.
+  std::string getGospelHost() const;
 
   int getLLUnlockPointLimit(const std::string& lifeline) const;
   int getLLUsagePrice(const std::string& lifeline, const std::string& level) const;

@@ -119,8 +119,11 @@ TEST(GameSounds, TheMusicFollowsAWholeGame) {
     EXPECT_EQ(ears.music(), s.music);
     if (s.heard) s.heard(ears.startedSince(from));
   }
-  h.advance(5s);
-  EXPECT_EQ(ears.music(), "") << "no music comes back on its own after the game";
+  // The end screen counts the score, the new best and the gems up; then its music plays on.
+  h.advance(8s);
+  EXPECT_GT(ears.starts("score_counter"), 0);
+  EXPECT_FALSE(ears.playing("score_counter"));
+  EXPECT_EQ(ears.music(), "endingSound");
   EXPECT_FALSE(ears.playing("danger"));
 }
 

@@ -11,14 +11,17 @@ namespace {
 
 class RecordingBrowser final : public platform::Browser {
  public:
-  explicit RecordingBrowser(std::shared_ptr<std::vector<std::string>> urls) : urls_(std::move(urls)) {}
+  RecordingBrowser(std::shared_ptr<std::vector<std::string>> urls, std::shared_ptr<bool> refuses)
+      : urls_(std::move(urls)), refuses_(std::move(refuses)) {}
   bool open(const std::string& url) override {
+    if (*refuses_) return false;
     urls_->push_back(url);
     return true;
   }
 
  private:
   std::shared_ptr<std::vector<std::string>> urls_;
+  std::shared_ptr<bool> refuses_;
 };
 
 std::filesystem::path freshDir() {
@@ -42,7 +45,7 @@ TestRuntime::TestRuntime(int width, int height, std::string cpuArch, AudioMaker 
   parts.clock = std::make_unique<platform::VirtualClock>();
   parts.renderer = platform::makeHeadlessRenderer(width, height);
   parts.makeAudio = makeAudio ? std::move(makeAudio) : [](platform::Loop& l) { return platform::makeSilentAudio(l); };
-  parts.browser = std::make_unique<RecordingBrowser>(urls_);
+  parts.browser = std::make_unique<RecordingBrowser>(urls_, browserRefuses_);
   parts.cpuArchitecture = std::move(cpuArch);
   rt_ = std::make_unique<platform::Runtime>(std::move(parts));
 }

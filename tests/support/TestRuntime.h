@@ -24,6 +24,8 @@ class TestRuntime {
   platform::Tweens& tweens() { return rt_->tweens(); }
   const std::filesystem::path& storageDir() const { return storage_; }
   const std::vector<std::string>& openedUrls() const { return *urls_; }
+  // From now on the browser refuses (records nothing and reports failure) or opens again.
+  void setBrowserRefuses(bool refuses) { *browserRefuses_ = refuses; }
   // Every trace line written since the runtime was made.
   const std::vector<std::string>& traces() const { return *traces_; }
   bool traced(const std::string& line) const;
@@ -33,6 +35,7 @@ class TestRuntime {
  private:
   std::filesystem::path storage_;
   std::shared_ptr<std::vector<std::string>> urls_;
+  std::shared_ptr<bool> browserRefuses_ = std::make_shared<bool>(false);
   std::shared_ptr<std::vector<std::string>> traces_;
   std::unique_ptr<platform::Runtime> rt_;
 };
