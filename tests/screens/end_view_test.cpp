@@ -150,27 +150,44 @@ TEST(EndCountUps, AfterAPurchaseTheGemCountUpCountsDown) {
   EXPECT_EQ(gems(m), "11");
 }
 
-// With the award reminder due, the end screen opens it when its counters are done; the shop
-// button of the reminder leads to the shop, as the end screen's own does.
-TEST(EndReminder, TheReminderOpensWhenTheCountersAreDoneAndLeadsToTheShop) {
-  Menu m;
-  ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 30, 100, 3, 0));
-  m.user()["settings"]["notification"] = 1;
-  m.user()["lifelines"]["recently_earned"] = 2;
-  ASSERT_NO_FATAL_FAILURE(arrive(m));
-  EXPECT_FALSE(m.notes().isOpen());
-  m.h().advance(2100ms);
-  ASSERT_TRUE(m.notes().isOpen());
-  EXPECT_EQ(m.notes().scene(), "shop");
-  EXPECT_EQ(m.notes().power(), "freeze");
-  EXPECT_EQ(m.sound().count("playEndSound"), 1);
-  m.h().advance(450ms);
-  ASSERT_TRUE(m.h().tap("notificationView/goToShopBTN"));
-  EXPECT_FALSE(m.h().shown("endView"));
-  EXPECT_TRUE(m.h().shown("shopView"));
-  EXPECT_EQ(m.shop().scene(), "end");
-  EXPECT_EQ(m.player().getNotificationState(), 0);
-  EXPECT_EQ(m.sound().count("playEndSound"), 2) << "the end music plays on in the shop";
+// With the award reminder due, the end screen opens it once its counters are done. Later and Go
+// to shop both clear the saved flag; only Go to shop leads on, to the shop, as the end screen's
+// own Shop button does.
+TEST(EndReminder, LaterAndGoToShopBothClearTheFlagOnlyGoToShopLeadsOn) {
+  for (const std::string button : {"laterBTN", "goToShopBTN"}) {
+    SCOPED_TRACE(button);
+    Menu m;
+    ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 30, 100, 3, 0));
+    m.user()["settings"]["notification"] = 1;
+    m.user()["lifelines"]["recently_earned"] = 2;
+    m.player().saveGameProgress("update_notification_state");
+    ASSERT_NO_FATAL_FAILURE(arrive(m));
+    EXPECT_FALSE(m.notes().isOpen());
+    m.h().advance(2100ms);
+    ASSERT_TRUE(m.notes().isOpen());
+    EXPECT_EQ(m.notes().scene(), "shop");
+    EXPECT_EQ(m.notes().power(), "freeze");
+    EXPECT_EQ(m.sound().count("playEndSound"), 1);
+    EXPECT_FALSE(m.armed("notificationView/" + button)) << "armed only when the slide has ended";
+    m.h().advance(450ms);
+    ASSERT_TRUE(m.h().tap("notificationView/" + button));
+    EXPECT_FALSE(m.notes().isOpen());
+    EXPECT_FALSE(m.armed("notificationView/laterBTN"));
+    EXPECT_FALSE(m.armed("notificationView/goToShopBTN"));
+    EXPECT_EQ(m.player().getNotificationState(), 0);
+    m.settle();
+    EXPECT_EQ(m.row().at("show_notification"), std::optional<std::string>("0"));
+    const bool shop = button == "goToShopBTN";
+    EXPECT_EQ(m.h().shown("shopView"), shop);
+    EXPECT_EQ(m.h().shown("endView"), !shop);
+    if (shop) {
+      EXPECT_EQ(m.shop().scene(), "end");
+      EXPECT_EQ(m.sound().count("playEndSound"), 2) << "the end music plays on in the shop";
+    } else {
+      EXPECT_EQ(m.h().app().panelBG->look(), "end") << "the backdrop takes its end look again";
+      EXPECT_TRUE(m.armed("endView/shopBtn"));
+    }
+  }
 }
 
 // The gospel page: the host from the settings, the path and the query fixed; the event is sent
