@@ -191,19 +191,44 @@ TEST(EndReminder, LaterAndGoToShopBothClearTheFlagOnlyGoToShopLeadsOn) {
 }
 
 // The gospel page: the host from the settings, the path and the query fixed; the event is sent
-// only when the browser took the address, and the end screen stays either way.
+// only when the browser took the address, and the end screen stays either way. A host that is no
+// web address is not handed to the system at all.
 TEST(EndGospel, TheLinkIsTrackedOnlyWhenTheBrowserOpened) {
-  const std::string address = "https://www.velmora.example/gospel_presentation?cpid=vmtriviaapp";
-  for (bool refuses : {false, true}) {
-    SCOPED_TRACE(refuses ? "refused" : "opened");
-    Menu m;
+  struct Case {
+    const char* name;
+    std::string host;  // written into the settings
+    bool browserRefuses;
+    std::string opened;  // the address the browser got, if any
+  };
+  const std::string page = "/gospel_presentation?cpid=vmtriviaapp";
+  const Case cases[] = {{"opened", "https://www.velmora.example", false, "https://www.velmora.example" + page},
+                        {"a host with a slash", "https://gospel.velmora.example/", false, "https://gospel.velmora.example" + page},
+                        {"refused by the browser", "https://www.velmora.example", true, ""},
+                        {"no web address", "javascript:alert(1)//", false, ""},
+                        {"no host", "", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankDir app({simpleMC()});
+    auto settings = nlohmann::json::parse(std::ifstream(app.dir() / "data" / "config.txt"));
+    settings["config"][0]["gospel_host"] = c.host;
+    std::ofstream(app.dir() / "data" / "config.txt") << settings.dump(2);
+    GameHarness::Options o;
+    o.appDir = app.dir();
+    Menu m(o);
     ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 40, 100, 0, 0));
     ASSERT_NO_FATAL_FAILURE(arrive(m));
-    m.h().runtime().setBrowserRefuses(refuses);
+    m.h().runtime().setBrowserRefuses(c.browserRefuses);
     m.h().advance(500ms);
     ASSERT_TRUE(m.h().tap("endView/gospelBtn"));
-    EXPECT_EQ(m.h().runtime().openedUrls(), refuses ? std::vector<std::string>{} : std::vector<std::string>{address});
-    EXPECT_EQ(m.events("WebView LINK: " + address, "Want to Know God End View"), refuses ? 0 : 1);
+    EXPECT_EQ(m.h().runtime().openedUrls(), c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    int links = 0;
+    for (const auto& e : m.tracking().trackedEvents())
+      if (e.label == "Want to Know God End View") {
+        ++links;
+        EXPECT_EQ(e.action, "WebView LINK: " + c.opened);
+        EXPECT_EQ(e.category, "Interface");
+      }
+    EXPECT_EQ(links, c.opened.empty() ? 0 : 1);
     EXPECT_TRUE(m.h().shown("endView"));
     m.h().advance(1600ms);
     EXPECT_EQ(score(m), "40") << "the counters go on";
