@@ -2,7 +2,7 @@
 # The game as a new player meets it, in a real window on a virtual X display: the splash, the
 # loader, Zibbo's fly-in and the main menu, a click on Play, Zibbo's take-off, the level card and
 # a click on Easy, the first question with the one-time Bible help over it, closed with a click,
-# and a click on an answer that the game judges; then the profile database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
+# and answers clicked until the game is over; then the profile database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
 # into screen points from the window's geometry the way the game lays itself out.
 #
 #   tests/e2e/title_to_game.sh BINARY [DATA_DIR]
@@ -25,13 +25,15 @@ finish() {
     echo "e2e: FAILED; screenshots and the debug log are in $work" >&2
     [ -f "$work/storage/debug.log" ] && tail -n 20 "$work/storage/debug.log" >&2
   else
+    # VI_E2E_SHOTS=DIR keeps the pictures of a passing run, for looking at.
+    if [ -n "${VI_E2E_SHOTS:-}" ]; then mkdir -p "$VI_E2E_SHOTS" && cp "$shots"/*.png "$VI_E2E_SHOTS"/; fi
     rm -rf "$work"
   fi
 }
 trap finish EXIT
 
 fail() { echo "e2e: $*" >&2; exit 1; }
-step() { echo "e2e: $*"; }
+step() { echo "e2e: [${SECONDS} s] $*"; }
 
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run me under xvfb-run"
 for tool in xdotool xwd convert sqlite3; do
@@ -88,7 +90,8 @@ until_seen() {
 click() {
   local wx wy
   read -r wx wy < <(to_window "$1" "$2")
-  xdotool mousemove --sync --window "$wid" "$wx" "$wy" click 1
+  # (no --sync: it waits for the pointer to move, forever when it is already there)
+  xdotool mousemove --window "$wid" "$wx" "$wy" click 1
 }
 
 # --- what the screens look like at a few points ------------------------------------------------
@@ -105,13 +108,21 @@ level_card() {
   read -r r g b < <(rgb 320 880); [ "$r" -gt 200 ] && [ "$g" -lt 150 ]
 }
 level_card_gone() { ! level_card; }
-# The onboarding help: its purple ribbon.
-help_up() { read -r r g b < <(rgb 170 520); [ "$b" -gt 190 ] && [ "$r" -lt 175 ] && [ "$g" -lt 140 ]; }
+# The onboarding help: its ribbon and its close button.
+help_up() {
+  # the purple ribbon (redder than the blue sky) ...
+  read -r r g b < <(rgb 170 520); [ "$b" -gt 190 ] && [ "$r" -gt 110 ] && [ "$r" -gt $((g + 25)) ] || return 1
+  # ... and the red close button beside it
+  read -r r g b < <(rgb 560 500); [ "$r" -gt 200 ] && [ "$g" -lt 130 ]
+}
 help_gone() { ! help_up; }
 # The first answer's pill: white while it waits for a tap, green or red once judged (and an
 # empty slot while the board is cleared for the next question).
 answer_waiting() { read -r r g b < <(rgb 540 585); [ "$r" -gt 225 ] && [ "$g" -gt 225 ] && [ "$b" -gt 225 ]; }
 answer_judged() { ! answer_waiting; }
+# The first heart of the lives: red while a life is left.
+a_life_left() { read -r r g b < <(rgb 238 142); [ "$r" -gt 180 ] && [ "$g" -lt 140 ]; }
+no_life_left() { ! a_life_left; }
 
 # Clicks a design-frame point until the check named by the rest holds (a click that came a frame
 # before the button was armed is clicked again, as a player would).
@@ -119,7 +130,7 @@ click_until() {
   local px=$1 py=$2; shift 2
   local deadline
   for _ in 1 2 3 4 5; do
-    click "$px" "$py"
+    click "$px" "$py"; echo "e2e:   [${SECONDS} s] click at $px,$py"
     deadline=$((SECONDS + 2))
     while [ $SECONDS -le $deadline ]; do
       if grab && "$@"; then return 0; fi
@@ -159,6 +170,20 @@ keep 5_question
 step "an answer"
 click_until 320 592 answer_judged
 keep 6_judged
+# Always the first answer: some are wrong, and four wrong ones end the game (the shuffle is fixed
+# by --seed, so the run is the same every time).
+step "answering on to the end of the game"
+questions=1
+while a_life_left; do
+  [ $questions -lt 60 ] || fail "still lives left after $questions questions"
+  until_seen 15 answer_waiting
+  grab; no_life_left && break
+  click_until 320 592 answer_judged
+  questions=$((questions + 1))
+done
+until_seen 10 no_life_left
+keep 7_game_over
+step "game over after $questions questions"
 
 # --- the game is closed; the profile is on disk -------------------------------------------------
 # No window manager runs here to ask the window to close, so the game gets the request the
