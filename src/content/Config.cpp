@@ -92,6 +92,11 @@ std::string Config::infoText(const char* key) const {
   return v && v->is_string() ? v->get<std::string>() : std::string();
 }
 
+std::string Config::sectionText(const char* sectionKey, const char* key) const {
+  const auto* v = member(section(sectionKey), key);
+  return v && v->is_string() ? v->get<std::string>() : std::string();
+}
+
 std::string Config::getBibleErrTxt() const {
   const auto* v = member(settings(), "bible_err");
   return v && v->is_string() ? v->get<std::string>() : std::string();

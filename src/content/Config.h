@@ -45,6 +45,15 @@ class Config : public VezurIzavur, public SingleInstance<Config> {
   int getBibleHelpTime(const std::string& level) const { return levelValue(level, "BibleHelp"); }
   int getLevelPoint(const std::string& level) const { return levelValue(level, "Point"); }
 
+  // The analytics collector's tracking address ("" or missing: no analytics, nothing is sent)
+  // and the site the reports belong to there.
+  std::string getAnalyticsCollector() const { return sectionText("analytics", "collector"); }
+  std::string getAnalyticsSiteId() const { return sectionText("analytics", "siteId"); }
+  // The app's identifier in the store, and the store page the rating prompt opens ("" or
+  // missing: no rating prompt).
+  std::string getRateAppId() const { return sectionText("rating", "appId"); }
+  std::string getRateStorePage() const { return sectionText("rating", "storePage"); }
+
   // A stored number or text read as a base-10 integer from its leading digits; else 0.
   static int toInt(const nlohmann::json* value);
 
@@ -53,6 +62,7 @@ class Config : public VezurIzavur, public SingleInstance<Config> {
   const nlohmann::json* section(const char* key) const;
   const nlohmann::json* lifeline(const std::string& name) const;
   std::string infoText(const char* key) const;
+  std::string sectionText(const char* sectionKey, const char* key) const;
   int levelValue(const std::string& level, const char* suffix) const;
 
   nlohmann::json defaults_ = nlohmann::json::object();

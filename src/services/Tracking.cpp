@@ -1,20 +1,62 @@
 #include "services/Tracking.h"
 
+#include "BuildInfo.h"
+#include "app/Utility.h"
+#include "content/Config.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/system/Assets.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/Runtime.h"
+
 namespace vz {
+namespace {
 
-Tracking::Tracking() : SingleInstance<Tracking>("Tracking... use getInstance()") {
+// The services start before the loader reads the settings, so they read them first; a file
+// that cannot be read is the loader's to report, and leaves the analytics off.
+const Config& loadedSettings() {
+  Config& config = Config::getInstance();
+  if (!config.isLoaded()) {
+    try {
+      config.openFile(nullptr);
+    } catch (const ContentError&) {
+    }
+  }
+  return config;
 }
 
-void Tracking::setInstances() {
+}  // namespace
 
+Tracking::Tracking() : SingleInstance<Tracking>("Tracking... use getInstance()") {}
+
+Tracking::~Tracking() = default;
+
+void Tracking::setInstances() {}
+
+void Tracking::startIt() {
+  if (started_) return;
+  started_ = true;
+  const Config& config = loadedSettings();
+  const std::string collector = config.getAnalyticsCollector();
+  const std::string site = config.getAnalyticsSiteId();
+  if (collector.empty() || site.empty() || !platform::AnalyticsClient::usableCollector(collector) ||
+      !platform::Runtime::exists()) {
+    platform::trace(collector.empty() ? "[Analytics] not available: no collector is set, so nothing is reported"
+                                      : "[Analytics] not available: the collector address or site id in the settings cannot be used");
+    return;
+  }
+  platform::AnalyticsSettings s;
+  s.collector = collector;
+  s.siteId = site;
+  s.visitorId = platform::AnalyticsClient::visitorIdIn(platform::Assets::storageDir() / kVisitorFile);
+  s.appUrl = "app://vezur-izavur/";
+  s.userAgent = std::string("VezurIzavur/") + platform::build::kVersion;
+  client_ = std::make_unique<platform::AnalyticsClient>(platform::Runtime::current().loop(), std::move(s));
+  platform::trace("[Analytics] reporting to " + platform::http::describe(collector));
 }
-
-
-void Tracking::startIt() { started_ = true; }
 
 void Tracking::changeScene(const std::string& scene, bool report) {
   currentScene_ = scene;
-  if (report) reportedScenes_.push_back(scene);
+  if (report) trackScene(scene);
 }
 
 std::string Tracking::getSceneToSoundMatch() const {
@@ -24,10 +66,14 @@ std::string Tracking::getSceneToSoundMatch() const {
   return currentScene_;
 }
 
-void Tracking::trackEvent(const std::string& category, const std::string& action, const std::string& label) {
-  trackedEvents_.push_back({category, action, label});
+void Tracking::trackScene(const std::string& scene) {
+  reportedScenes_.push_back(scene);
+  if (client_) client_->screenView(scene);
 }
 
-void Tracking::trackScene(const std::string& /*scene*/) {}
+void Tracking::trackEvent(const std::string& category, const std::string& action, const std::string& label) {
+  trackedEvents_.push_back({category, action, label});
+  if (client_) client_->event(category, action, label);
+}
 
 }  // namespace vz

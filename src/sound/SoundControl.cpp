@@ -90,7 +90,7 @@ void SoundControl::stopEverything() {
 
 void SoundControl::setMuteState(bool muted) {
   request("setMuteState");
-  isMuted_ = muted;
+  isMuted_ = muted || held_;  // a prompt already up keeps its silence
   playerMuted_ = muted;
 }
 
@@ -112,7 +112,7 @@ void SoundControl::muteSoundInactive(const std::string& state) {
   request("muteSoundInactive " + state);
   if (state != "offline" && state != "online") return;
   appState_ = state;
-  if (playerMuted_) return;
+  if (playerMuted_ || held_) return;
   if (state == "offline") {
     isMuted_ = true;
     if (auto* a = audio()) a->stopAll();
@@ -124,7 +124,16 @@ void SoundControl::muteSoundInactive(const std::string& state) {
 
 void SoundControl::resumeSound() {
   request("resumeSound");
+  if (std::exchange(held_, false)) isMuted_ = playerMuted_ || appState_ == "offline";
   resume();
+}
+
+void SoundControl::holdSound() {
+  request("holdSound");
+  if (isMuted_) return;  // already silent, and the mute's owner brings the sound back
+  held_ = true;
+  isMuted_ = true;
+  if (auto* a = audio()) a->stopAll();
 }
 
 void SoundControl::resume() {

@@ -48,6 +48,9 @@ class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
   // Stops all sound and clears the markers; does nothing while muted (a pending danger beat is
   // cancelled all the same).
   void stopSound();
+  // While the rating prompt is up: every sound stops at once and none starts, the markers kept
+  // (as when the app goes to the background), so that resumeSound brings the music back.
+  void holdSound();
 
   // --- music (channelTwo); music that is already playing goes on without a restart ----------
   void playIntroSound();
@@ -173,6 +176,7 @@ class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
   std::string soundEffectPlaying_;
   platform::Delay dangerDelay_;
   std::string appState_ = "online";
+  bool held_ = false;  // holdSound until resumeSound
   std::vector<std::string> requests_;
 };
 
