@@ -45,6 +45,7 @@ TEST(EndCountUps, AScoreOfZeroShowsNoCountUp) {
   EXPECT_EQ(m.label("endView/level"), "med");
   EXPECT_EQ(m.sound().count("playScoreUpSound"), 0);
   EXPECT_EQ(m.sound().count("playEndSound"), 1) << "straight to the end music";
+  EXPECT_EQ(m.ratingCount(), 1) << "a finished end screen counts one game toward the rating prompt";
   EXPECT_FALSE(m.end().newRecordSet());
   EXPECT_FALSE(m.h().shown("endView/record"));
 }
@@ -106,6 +107,7 @@ TEST(EndCountUps, TheSecondGemCountUpStartsWhereTheFirstStopped) {
   m.h().advance(3000ms);
   EXPECT_DOUBLE_EQ(m.end().gemValue(), stopped) << "the counter stopped where it was";
   EXPECT_EQ(m.sound().count("playEndSound"), 0) << "the end music does not start after Play again";
+  EXPECT_EQ(m.ratingCount(), 0) << "nor is the game counted toward the rating prompt";
   EXPECT_EQ(m.player().getLives(), 4);
   EXPECT_FALSE(m.player().wasGemsAwarded());
 
@@ -168,6 +170,7 @@ TEST(EndReminder, LaterAndGoToShopBothClearTheFlagOnlyGoToShopLeadsOn) {
     EXPECT_EQ(m.notes().scene(), "shop");
     EXPECT_EQ(m.notes().power(), "freeze");
     EXPECT_EQ(m.sound().count("playEndSound"), 1);
+    EXPECT_EQ(m.ratingCount(), 0) << "a game whose end screen shows the reminder is not counted";
     EXPECT_FALSE(m.armed("notificationView/" + button)) << "armed only when the slide has ended";
     m.h().advance(450ms);
     ASSERT_TRUE(m.h().tap("notificationView/" + button));
