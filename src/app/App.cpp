@@ -9,6 +9,7 @@
 #include "lifelines/ModalView.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 #include "platform/system/Runtime.h"
 #include "play/Game.h"
 #include "play/GameTimer.h"
@@ -220,6 +221,7 @@ void App::configCheck() {
     return;
   }
   try {
+    platform::PerfLog::Section timed("settings");
     CONFIG->openFile([this] { configCheck(); });
   } catch (const ContentError& e) {
     cannotStart(e.what());
@@ -232,6 +234,7 @@ void App::questionCheck() {
     return;
   }
   try {
+    platform::PerfLog::Section timed("bank");
     QUESTION->openFile([this] { questionCheck(); });
   } catch (const ContentError& e) {
     cannotStart(e.what());

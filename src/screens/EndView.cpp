@@ -6,6 +6,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 #include "platform/system/Runtime.h"
+#include "platform/system/SystemBrowser.h"
 #include "play/Game.h"
 #include "profile/Player.h"
 #include "screens/NotificationView.h"
@@ -242,7 +243,8 @@ void EndView::goToGospelPres() {
   if (sound_) sound_->stopScoreUpSound();
   const std::string address = gospelAddress();
   bool opened = false;
-  if (!address.empty() && platform::Runtime::exists()) {
+  // A web page only (the host is a setting): anything else is not handed to the system.
+  if (platform::isOpenableUrl(address) && platform::Runtime::exists()) {
     try {
       opened = platform::Runtime::current().browser().open(address);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "lifelines/LifeLines.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "platform/system/Runtime.h"
 #include "play/Game.h"
 #include "profile/Player.h"
 #include "screens/BGView.h"
@@ -14,7 +15,11 @@
 #include "sound/SoundControl.h"
 
 namespace vz {
+using namespace std::chrono_literals;
+
 namespace {
+
+platform::Tweens& tweens() { return platform::Runtime::current().tweens(); }
 
 // The lifelines on sale and the levels, in the order the shop walks them.
 constexpr const char* kSold[] = {"shock", "freeze", "call"};
@@ -221,6 +226,12 @@ void ShopView::tallyListener(const std::string& selector) {
   const int owned = player_ ? player_->getLLCredit(lifeline, level) : 0;
   setTextAt(selector + "/count/plus_txt", "+" + std::to_string(count - owned));
   setTextAt("gem_tally", std::to_string(CREDIT));
+  // The new count and the gems left give a little pulse: this is what the press changed.
+  for (const std::string& changed : {selector + "/count/tally", std::string("gem_tally")})
+    if (auto* o = part(changed)) {
+      o->setScale(1.2);
+      tweens().to(o, 250ms, {.scaleX = 1, .scaleY = 1}).ease(platform::Ease::SineOut);
+    }
   showItemSelectorBtns();
   showCartButtons();
 }

@@ -16,6 +16,8 @@
 #include "screens/GameViewFixture.h"
 #include "screens/NotificationView.h"
 #include "screens/ShopView.h"
+#include "services/Rating.h"
+#include "platform/services/RatingPrompt.h"
 
 namespace screens_testing {
 
@@ -64,6 +66,11 @@ class Menu {
   // Runs until the named clip shows the label (or the time is up).
   bool until(const std::function<bool()>& done, platform::Duration limit = 5s) { return h_.advanceUntil(done, limit); }
 
+  // Finished games counted toward the rating prompt; -1 when the prompt is not there.
+  int ratingCount() {
+    auto* service = vz::Rating::getInstance().service();
+    return service ? service->events() : -1;
+  }
   int events(const std::string& action, const std::string& label = "") {
     int n = 0;
     for (const auto& e : tracking().trackedEvents())

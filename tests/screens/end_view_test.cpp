@@ -45,6 +45,7 @@ TEST(EndCountUps, AScoreOfZeroShowsNoCountUp) {
   EXPECT_EQ(m.label("endView/level"), "med");
   EXPECT_EQ(m.sound().count("playScoreUpSound"), 0);
   EXPECT_EQ(m.sound().count("playEndSound"), 1) << "straight to the end music";
+  EXPECT_EQ(m.ratingCount(), 1) << "a finished end screen counts one game toward the rating prompt";
   EXPECT_FALSE(m.end().newRecordSet());
   EXPECT_FALSE(m.h().shown("endView/record"));
 }
@@ -106,6 +107,7 @@ TEST(EndCountUps, TheSecondGemCountUpStartsWhereTheFirstStopped) {
   m.h().advance(3000ms);
   EXPECT_DOUBLE_EQ(m.end().gemValue(), stopped) << "the counter stopped where it was";
   EXPECT_EQ(m.sound().count("playEndSound"), 0) << "the end music does not start after Play again";
+  EXPECT_EQ(m.ratingCount(), 0) << "nor is the game counted toward the rating prompt";
   EXPECT_EQ(m.player().getLives(), 4);
   EXPECT_FALSE(m.player().wasGemsAwarded());
 
@@ -150,43 +152,86 @@ TEST(EndCountUps, AfterAPurchaseTheGemCountUpCountsDown) {
   EXPECT_EQ(gems(m), "11");
 }
 
-// With the award reminder due, the end screen opens it when its counters are done; the shop
-// button of the reminder leads to the shop, as the end screen's own does.
-TEST(EndReminder, TheReminderOpensWhenTheCountersAreDoneAndLeadsToTheShop) {
-  Menu m;
-  ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 30, 100, 3, 0));
-  m.user()["settings"]["notification"] = 1;
-  m.user()["lifelines"]["recently_earned"] = 2;
-  ASSERT_NO_FATAL_FAILURE(arrive(m));
-  EXPECT_FALSE(m.notes().isOpen());
-  m.h().advance(2100ms);
-  ASSERT_TRUE(m.notes().isOpen());
-  EXPECT_EQ(m.notes().scene(), "shop");
-  EXPECT_EQ(m.notes().power(), "freeze");
-  EXPECT_EQ(m.sound().count("playEndSound"), 1);
-  m.h().advance(450ms);
-  ASSERT_TRUE(m.h().tap("notificationView/goToShopBTN"));
-  EXPECT_FALSE(m.h().shown("endView"));
-  EXPECT_TRUE(m.h().shown("shopView"));
-  EXPECT_EQ(m.shop().scene(), "end");
-  EXPECT_EQ(m.player().getNotificationState(), 0);
-  EXPECT_EQ(m.sound().count("playEndSound"), 2) << "the end music plays on in the shop";
+// With the award reminder due, the end screen opens it once its counters are done. Later and Go
+// to shop both clear the saved flag; only Go to shop leads on, to the shop, as the end screen's
+// own Shop button does.
+TEST(EndReminder, LaterAndGoToShopBothClearTheFlagOnlyGoToShopLeadsOn) {
+  for (const std::string button : {"laterBTN", "goToShopBTN"}) {
+    SCOPED_TRACE(button);
+    Menu m;
+    ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 30, 100, 3, 0));
+    m.user()["settings"]["notification"] = 1;
+    m.user()["lifelines"]["recently_earned"] = 2;
+    m.player().saveGameProgress("update_notification_state");
+    ASSERT_NO_FATAL_FAILURE(arrive(m));
+    EXPECT_FALSE(m.notes().isOpen());
+    m.h().advance(2100ms);
+    ASSERT_TRUE(m.notes().isOpen());
+    EXPECT_EQ(m.notes().scene(), "shop");
+    EXPECT_EQ(m.notes().power(), "freeze");
+    EXPECT_EQ(m.sound().count("playEndSound"), 1);
+    EXPECT_EQ(m.ratingCount(), 0) << "a game whose end screen shows the reminder is not counted";
+    EXPECT_FALSE(m.armed("notificationView/" + button)) << "armed only when the slide has ended";
+    m.h().advance(450ms);
+    ASSERT_TRUE(m.h().tap("notificationView/" + button));
+    EXPECT_FALSE(m.notes().isOpen());
+    EXPECT_FALSE(m.armed("notificationView/laterBTN"));
+    EXPECT_FALSE(m.armed("notificationView/goToShopBTN"));
+    EXPECT_EQ(m.player().getNotificationState(), 0);
+    m.settle();
+    EXPECT_EQ(m.row().at("show_notification"), std::optional<std::string>("0"));
+    const bool shop = button == "goToShopBTN";
+    EXPECT_EQ(m.h().shown("shopView"), shop);
+    EXPECT_EQ(m.h().shown("endView"), !shop);
+    if (shop) {
+      EXPECT_EQ(m.shop().scene(), "end");
+      EXPECT_EQ(m.sound().count("playEndSound"), 2) << "the end music plays on in the shop";
+    } else {
+      EXPECT_EQ(m.h().app().panelBG->look(), "end") << "the backdrop takes its end look again";
+      EXPECT_TRUE(m.armed("endView/shopBtn"));
+    }
+  }
 }
 
 // The gospel page: the host from the settings, the path and the query fixed; the event is sent
-// only when the browser took the address, and the end screen stays either way.
+// only when the browser took the address, and the end screen stays either way. A host that is no
+// web address is not handed to the system at all.
 TEST(EndGospel, TheLinkIsTrackedOnlyWhenTheBrowserOpened) {
-  const std::string address = "https://www.velmora.example/gospel_presentation?cpid=vmtriviaapp";
-  for (bool refuses : {false, true}) {
-    SCOPED_TRACE(refuses ? "refused" : "opened");
-    Menu m;
+  struct Case {
+    const char* name;
+    std::string host;  // written into the settings
+    bool browserRefuses;
+    std::string opened;  // the address the browser got, if any
+  };
+  const std::string page = "/gospel_presentation?cpid=vmtriviaapp";
+  const Case cases[] = {{"opened", "https://www.velmora.example", false, "https://www.velmora.example" + page},
+                        {"a host with a slash", "https://gospel.velmora.example/", false, "https://gospel.velmora.example" + page},
+                        {"refused by the browser", "https://www.velmora.example", true, ""},
+                        {"no web address", "javascript:alert(1)//", false, ""},
+                        {"no host", "", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BankDir app({simpleMC()});
+    auto settings = nlohmann::json::parse(std::ifstream(app.dir() / "data" / "config.txt"));
+    settings["config"][0]["gospel_host"] = c.host;
+    std::ofstream(app.dir() / "data" / "config.txt") << settings.dump(2);
+    GameHarness::Options o;
+    o.appDir = app.dir();
+    Menu m(o);
     ASSERT_NO_FATAL_FAILURE(finishGame(m, "easy", 40, 100, 0, 0));
     ASSERT_NO_FATAL_FAILURE(arrive(m));
-    m.h().runtime().setBrowserRefuses(refuses);
+    m.h().runtime().setBrowserRefuses(c.browserRefuses);
     m.h().advance(500ms);
     ASSERT_TRUE(m.h().tap("endView/gospelBtn"));
-    EXPECT_EQ(m.h().runtime().openedUrls(), refuses ? std::vector<std::string>{} : std::vector<std::string>{address});
-    EXPECT_EQ(m.events("WebView LINK: " + address, "Want to Know God End View"), refuses ? 0 : 1);
+    EXPECT_EQ(m.h().runtime().openedUrls(), c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    int links = 0;
+    for (const auto& e : m.tracking().trackedEvents())
+      if (e.label == "Want to Know God End View") {
+        ++links;
+        EXPECT_EQ(e.action, "WebView LINK: " + c.opened);
+        EXPECT_EQ(e.category, "Interface");
+      }
+    EXPECT_EQ(links, c.opened.empty() ? 0 : 1);
     EXPECT_TRUE(m.h().shown("endView"));
     m.h().advance(1600ms);
     EXPECT_EQ(score(m), "40") << "the counters go on";

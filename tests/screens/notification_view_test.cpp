@@ -67,30 +67,6 @@ TEST(NotificationReminder, IconsUpToTheNewLifelineAreFull) {
   }
 }
 
-// Later and Go to shop both clear the saved reminder; only Go to shop calls back.
-TEST(NotificationReminder, BothButtonsClearTheFlagOnlyGoToShopCallsBack) {
-  for (const std::string button : {"laterBTN", "goToShopBTN"}) {
-    SCOPED_TRACE(button);
-    Menu m;
-    m.user()["settings"]["notification"] = 1;
-    m.player().saveGameProgress("update_notification_state");
-    m.settle();
-    ASSERT_EQ(m.row().at("show_notification"), std::optional<std::string>("1"));
-    int shop = 0;
-    m.notes().showEndNotification("freeze", [&] { ++shop; });
-    EXPECT_FALSE(m.armed("notificationView/" + button)) << "armed only when the slide has ended";
-    m.h().advance(450ms);
-    ASSERT_TRUE(m.h().tap("notificationView/" + button));
-    EXPECT_FALSE(m.notes().isOpen());
-    EXPECT_EQ(m.player().getNotificationState(), 0);
-    m.settle();
-    EXPECT_EQ(m.row().at("show_notification"), std::optional<std::string>("0"));
-    EXPECT_EQ(shop, button == "goToShopBTN" ? 1 : 0);
-    EXPECT_FALSE(m.armed("notificationView/laterBTN"));
-    EXPECT_FALSE(m.armed("notificationView/goToShopBTN"));
-  }
-}
-
 // manuallyClosePanel closes without the close callback, and forgets it: a later panel that was
 // given none (the reminder) calls nothing when it closes.
 TEST(NotificationClose, ManualCloseForgetsTheCloseCallback) {

@@ -45,7 +45,7 @@ TEST(ShopScreenshots, FilledCartItsConfirmationAndADownload) {
   ASSERT_NO_FATAL_FAILURE(m.openShop());
   for (const char* item : {"shock_easy", "shock_easy", "freeze_med", "call_easy"})
     ASSERT_TRUE(m.h().tap(std::string("shopView/") + item + "/add_btn"));
-  m.h().advance(100ms);
+  m.h().advance(400ms);  // the pulse of the last press has settled
   shoot(m.h(), "shop_cart.png");
   ASSERT_TRUE(m.h().tap("shopView/cart/buy_btn"));
   m.h().advance(100ms);
