@@ -66,6 +66,9 @@ TEST(Keyboard, EachKeyPressesItsButtonInAQuestion) {
   EXPECT_EQ(press(h, "S"), "gameView/lighting_btn_mov");
   EXPECT_EQ(g.lifeLines().activeLifeLine(), "shock");
   EXPECT_EQ(press(h, "S"), "");
+  h.advance(500ms);
+  EXPECT_EQ(press(h, "1"), "") << "an answer took a key under the shock's effect";
+  EXPECT_EQ(press(h, "F"), "") << "a second lifeline took a key under the first one's effect";
   g.shockRunsItsCourse();
 
   // Mute and the two cards, each closed by the key that closes the card on top.
