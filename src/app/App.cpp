@@ -8,6 +8,7 @@
 #include "lifelines/ModalView.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 #include "platform/system/Runtime.h"
 #include "play/Game.h"
 #include "play/GameTimer.h"
@@ -218,6 +219,7 @@ void App::configCheck() {
     return;
   }
   try {
+    platform::PerfLog::Section timed("settings");
     CONFIG->openFile([this] { configCheck(); });
   } catch (const ContentError& e) {
     cannotStart(e.what());
@@ -230,6 +232,7 @@ void App::questionCheck() {
     return;
   }
   try {
+    platform::PerfLog::Section timed("bank");
     QUESTION->openFile([this] { questionCheck(); });
   } catch (const ContentError& e) {
     cannotStart(e.what());

@@ -13,6 +13,7 @@
 #include "app/Random.h"
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 #include "platform/system/Runtime.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/WindowDriver.h"
@@ -31,6 +32,9 @@ class TracingBrowser final : public platform::Browser {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The benchmarks' measuring log (VI_PERF_LOG), from the first instruction on.
+  platform::PerfLog::openFromEnvironment();
+  platform::PerfLog::mark("main");
   CLI::App cli{"Vezur Izavur, a Bible trivia quiz game"};
   std::string dataDir, storageDir, window = "640x1136";
   std::string scriptFile, shotsDir;
@@ -110,11 +114,13 @@ int main(int argc, char** argv) {
       parts.makeAudio = [](platform::Loop& loop) { return platform::makeMixerAudio(loop); };
     }
     platform::Runtime rt(std::move(parts));
+    platform::PerfLog::mark("runtime");
     // Our sound mixes with other apps' and follows the device's silent switch.
     rt.audio().setAmbientMode(true);
 
     auto* app = rt.stage().addChild(std::make_unique<vz::App>());
     app->addedToStageHandler();
+    platform::PerfLog::mark("app");
     if (script) {
       platform::ScriptRunner::Options so;
       so.screenshots = shotsDir;
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
     } else {
       platform::runWindowed(rt);
     }
+    platform::PerfLog::mark("end");
     app->shutDown();
     vz::App::resetInstances();
   } catch (const std::exception& e) {
@@ -144,5 +151,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::DebugLog::close();
+  platform::PerfLog::close();
   return exitCode;
 }

@@ -191,7 +191,17 @@ SqlHelper::~SqlHelper() {
 
 void SqlHelper::setInstances(Player* player) { player_ = player; }
 
-bool SqlHelper::completedLastSQLOperation() const { return tableReady_ && db_->idle(); }
+// Done means the game has seen the answer: an operation whose reply has not run on the loop yet
+// is still under way, however far the worker has got with it.
+bool SqlHelper::completedLastSQLOperation() const { return tableReady_ && outstanding_ == 0; }
+
+void SqlHelper::run(platform::AsyncDatabase::Work work, platform::AsyncDatabase::Reply reply) {
+  ++outstanding_;
+  db_->run(std::move(work), [this, reply = std::move(reply)](DbResult r) {
+    --outstanding_;
+    if (reply) reply(std::move(r));
+  });
+}
 
 bool SqlHelper::flush(std::chrono::milliseconds timeout) { return db_->waitIdle(timeout); }
 
@@ -209,7 +219,9 @@ void SqlHelper::startOpening() {
   options.journalMode = "WAL";
   options.synchronous = "NORMAL";
   options.prepare = [](platform::Database& db) { db.execute(createTableSql()); };
+  ++outstanding_;
   db_->open(file_, options, [this](DbResult r) {
+    --outstanding_;
     if (r.movedAside)
       platform::trace("The profile database " + file_.filename().string() + " could not be used (" +
                       r.movedAsideReason + "); it was kept as " + r.movedAside->filename().string() +
@@ -267,7 +279,7 @@ json SqlHelper::recordFromRow(const DbRow& row) {
 }
 
 void SqlHelper::getUserData(const std::string& name, ResultAction action) {
-  db_->run([name](platform::Database& db) {
+  run([name](platform::Database& db) {
         DbResult r;
         r.rows = db.query(selectSql(), {name});
         return r;
@@ -294,7 +306,7 @@ void SqlHelper::createUser(const std::string& name, const std::string& version, 
   const std::string insert = std::string("INSERT INTO ") + kTable + " (" + columns + ") SELECT " + marks +
                              " WHERE NOT EXISTS (SELECT 1 FROM " + kTable + " WHERE user_name = ?" +
                              std::to_string(params.size()) + ")";
-  db_->run([insert, params, name](platform::Database& db) {
+  run([insert, params, name](platform::Database& db) {
         DbResult r;
         db.transaction([&] { r.changes = db.execute(insert, params); });
         r.rows = db.query(selectSql(), {name});
@@ -315,7 +327,7 @@ std::function<void(DbResult)> SqlHelper::recordReply(ResultAction action) {
 // --- the writes --------------------------------------------------------------------------------
 
 void SqlHelper::write(const char* name, std::string sql, DbParams params, Action action) {
-  db_->run([sql = std::move(sql), params = std::move(params)](platform::Database& db) {
+  run([sql = std::move(sql), params = std::move(params)](platform::Database& db) {
         DbResult r;
         db.transaction([&] { r.changes = db.execute(sql, params); });
         return r;
@@ -328,7 +340,7 @@ void SqlHelper::write(const char* name, std::string sql, DbParams params, Action
 
 void SqlHelper::fail(const char* name, const std::string& message, const std::string& details, Action action) {
   // Nothing to write (no such column): reported like a failed write, on its turn in the queue.
-  db_->run([message, details](platform::Database&) { return DbResult::failure(message, details); },
+  run([message, details](platform::Database&) { return DbResult::failure(message, details); },
            [this, name, action = std::move(action)](DbResult r) {
              traceError(r.message, std::string(name) + ": " + r.details);
              if (action) action();

@@ -49,7 +49,7 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
 
   void setInstances(Player* player);
 
-  // True when the table is there and no operation is queued or running.
+  // True when the table is there and every operation issued has answered on the loop.
   bool completedLastSQLOperation() const;
   // Nothing queued or running (whether or not the file could be opened).
   bool idle() const { return db_->idle(); }
@@ -91,6 +91,8 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
 
  private:
   void startOpening();
+  // Every operation goes through here, so that the store knows how many answers are still to come.
+  void run(platform::AsyncDatabase::Work work, platform::AsyncDatabase::Reply reply);
   void write(const char* name, std::string sql, platform::DbParams params, Action action);
   void fail(const char* name, const std::string& message, const std::string& details, Action action);
   void traceError(const std::string& message, const std::string& details) const;
@@ -102,6 +104,7 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
   std::filesystem::path file_;
   std::unique_ptr<platform::AsyncDatabase> db_;
   bool tableReady_ = false;
+  int outstanding_ = 0;  // operations whose reply has not yet run on the loop
   std::string openError_;
 };
 

@@ -10,6 +10,16 @@
 
 namespace vz {
 namespace {
+// The records keep the latest entries only, so that a game left running for days does not grow.
+constexpr std::size_t kKept = 5000;
+template <typename T>
+void keepLatest(std::vector<T>& v, T item) {
+  v.push_back(std::move(item));
+  if (v.size() > 2 * kKept) v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(kKept));
+}
+}  // namespace
+
+namespace {
 
 // The services start before the loader reads the settings, so they read them first; a file
 // that cannot be read is the loader's to report, and leaves the analytics off.
@@ -67,12 +77,12 @@ std::string Tracking::getSceneToSoundMatch() const {
 }
 
 void Tracking::trackScene(const std::string& scene) {
-  reportedScenes_.push_back(scene);
+  keepLatest(reportedScenes_, scene);
   if (client_) client_->screenView(scene);
 }
 
 void Tracking::trackEvent(const std::string& category, const std::string& action, const std::string& label) {
-  trackedEvents_.push_back({category, action, label});
+  keepLatest(trackedEvents_, Event{category, action, label});
   if (client_) client_->event(category, action, label);
 }
 

@@ -147,7 +147,13 @@ class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
     std::string movement;         // for Handler::Movement: which one
   };
 
-  void request(const std::string& what) { requests_.push_back(what); }
+  // The record keeps the latest requests only, so that a game left running for days does not grow.
+  static constexpr std::size_t kKeptRequests = 5000;
+  void request(const std::string& what) {
+    requests_.push_back(what);
+    if (requests_.size() > 2 * kKeptRequests)
+      requests_.erase(requests_.begin(), requests_.begin() + static_cast<std::ptrdiff_t>(kKeptRequests));
+  }
   // Starts an asset on a channel with the shared transform; the channel then holds it and its
   // handler (an earlier sound there loses its handler and plays on to its end).
   void start(Channel& ch, const std::string& asset, int loops, Handler handler, const std::string& movement = "");

@@ -2,7 +2,9 @@
 # The game as a new player meets it, in a real window on a virtual X display: the splash, the
 # loader, Zibbo's fly-in and the main menu, a click on Play, Zibbo's take-off, the level card and
 # a click on Easy, the first question with the one-time Bible help over it, closed with a click,
-# and answers clicked until the game is over; then the profile database the run left behind. Clicks land at points of the 640 x 1136 design frame, turned
+# answers clicked until the game is over, the end screen and its Play again back to the level card;
+# then the profile database the run left behind, and a second run on it: the title without the
+# fly-in, the Shop button, the shop, and its Play back to the title's level card. Clicks land at points of the 640 x 1136 design frame, turned
 # into screen points from the window's geometry the way the game lays itself out.
 #
 #   tests/e2e/title_to_game.sh BINARY [DATA_DIR]
@@ -40,22 +42,37 @@ for tool in xdotool xwd convert sqlite3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
 done
 
-args=(--window 640x1136 --storage-dir "$work/storage" --seed 7)
-[ -n "$data" ] && args+=(--data-dir "$data")
-"$bin" "${args[@]}" >"$work/game.out" 2>&1 &
-game_pid=$!
+# Starts the game on the profile in $work/storage and finds its window and the design frame in it.
+start_game() {
+  local args=(--window 640x1136 --storage-dir "$work/storage" --seed 7)
+  [ -n "$data" ] && args+=(--data-dir "$data")
+  "$bin" "${args[@]}" >>"$work/game.out" 2>&1 &
+  game_pid=$!
+  wid=""
+  for _ in $(seq 1 150); do  # up to 30 s
+    wid=$(xdotool search --onlyvisible --name '^Vezur Izavur$' 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game exited before showing a window: $(cat "$work/game.out")"
+    sleep 0.2
+  done
+  [ -n "$wid" ] || fail "no game window appeared in 30 s"
+  eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+  step "window $wid at $X,$Y, ${WIDTH}x${HEIGHT}"
+}
 
-# --- the window and the design frame in it ----------------------------------------------------
-wid=""
-for _ in $(seq 1 150); do  # up to 30 s
-  wid=$(xdotool search --onlyvisible --name '^Vezur Izavur$' 2>/dev/null | head -n 1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$game_pid" 2>/dev/null || fail "the game exited before showing a window: $(cat "$work/game.out")"
-  sleep 0.2
-done
-[ -n "$wid" ] || fail "no game window appeared in 30 s"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
-step "window $wid at $X,$Y, ${WIDTH}x${HEIGHT}"
+# No window manager runs here to ask the window to close, so the game gets the request the
+# system sends at log-out, which it handles the same way (its queued profile writes land first).
+stop_game() {
+  step "closing the game"
+  kill -TERM "$game_pid"
+  for _ in $(seq 1 100); do  # up to 20 s for the queued profile writes
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not close"; fi
+  wait "$game_pid" || fail "the game exited with an error: $(tail -n 5 "$work/game.out")"
+  game_pid=""
+}
 
 # A design-frame point in the window: the frame fills the window's height, centred across it.
 to_window() {
@@ -102,6 +119,27 @@ play_gone() { ! play_green; }
 # Zibbo's body, where he stands on the title: silver-blue; the night sky is dark.
 zibbo_there() { read -r r g b < <(rgb 320 712); [ "$r" -gt 150 ] && [ "$b" -gt 200 ]; }
 zibbo_gone() { read -r r g b < <(rgb 320 712); [ "$r" -lt 100 ]; }
+# The title's gold star over the book, at full strength (the title has faded in).
+title_up() { read -r r g b < <(rgb 330 120); [ "$r" -ge 250 ] && [ "$g" -ge 185 ] && [ "$g" -le 200 ] && [ "$b" -le 70 ]; }
+# Watches the title until the Play button is in, and says for how long (ms) it stood there without
+# Zibbo at his spot: most of the fly-in for a new player, next to nothing when it is skipped.
+title_without_zibbo_ms() {
+  local first="" last="" deadline=$((SECONDS + 60))
+  while [ $SECONDS -le $deadline ]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game exited on the title"
+    if grab; then
+      if title_up && ! zibbo_there; then
+        [ -n "$first" ] || first=$EPOCHREALTIME
+        last=$EPOCHREALTIME
+      fi
+      play_green && break
+    fi
+    sleep 0.05
+  done
+  play_green || fail "the Play button never came in"
+  [ -n "$first" ] || { echo 0; return; }
+  awk -v a="$first" -v b="$last" 'BEGIN { printf "%d\n", (b - a) * 1000 }'
+}
 # The level card: parchment, and the red Hard choice on it.
 level_card() {
   read -r r g b < <(rgb 60 300); [ "$r" -gt 240 ] && [ "$g" -gt 235 ] && [ "$b" -gt 220 ] || return 1
@@ -123,6 +161,18 @@ answer_judged() { ! answer_waiting; }
 # The first heart of the lives: red while a life is left.
 a_life_left() { read -r r g b < <(rgb 238 142); [ "$r" -gt 180 ] && [ "$g" -lt 140 ]; }
 no_life_left() { ! a_life_left; }
+# The end screen: its gold ribbon and the green Play again button.
+end_screen() {
+  read -r r g b < <(rgb 320 150); [ "$r" -gt 230 ] && [ "$g" -gt 140 ] && [ "$g" -lt 215 ] && [ "$b" -lt 110 ] || return 1
+  read -r r g b < <(rgb 500 790); [ "$g" -gt 160 ] && [ "$g" -gt $((r + 50)) ] && [ "$g" -gt $((b + 50)) ]
+}
+end_screen_gone() { ! end_screen; }
+# The shop: its teal gem panel at the top and the parchment of its first row.
+shop_screen() {
+  read -r r g b < <(rgb 470 50); [ "$g" -gt 190 ] && [ "$b" -gt 180 ] && [ "$r" -lt 170 ] || return 1
+  read -r r g b < <(rgb 40 200); [ "$r" -gt 240 ] && [ "$g" -gt 235 ] && [ "$b" -gt 220 ]
+}
+shop_screen_gone() { ! shop_screen; }
 
 # Clicks a design-frame point until the check named by the rest holds (a click that came a frame
 # before the button was armed is clicked again, as a player would).
@@ -141,15 +191,19 @@ click_until() {
   fail "clicks at $px,$py did not lead to: $*"
 }
 
+# --- a new player's first run ----------------------------------------------------------------------
+start_game
 step "splash"
 until_seen 30 splash_card
 keep 1_splash
 step "loader"
 until_seen 30 loader_logo
 step "Zibbo flies in and the main menu comes up"
-until_seen 60 zibbo_there
-until_seen 60 play_green
+waited=$(title_without_zibbo_ms)
+[ "$waited" -ge 3000 ] || fail "the title stood without Zibbo for only $waited ms: no fly-in?"
+zibbo_there || fail "Zibbo is not on his spot when the buttons come in"
 keep 2_menu
+step "the title waited $waited ms for Zibbo to fly in"
 
 step "Play"
 click_until 320 918 play_gone
@@ -182,22 +236,17 @@ while a_life_left; do
   questions=$((questions + 1))
 done
 until_seen 10 no_life_left
-keep 7_game_over
-step "game over after $questions questions"
+step "game over after $questions questions: the end screen"
+until_seen 20 end_screen
+keep 7_end_screen
+step "Play again: back to the level card"
+click_until 320 791 end_screen_gone
+until_seen 20 level_card
+keep 8_level_card_again
 
-# --- the game is closed; the profile is on disk -------------------------------------------------
-# No window manager runs here to ask the window to close, so the game gets the request the
-# system sends at log-out, which it handles the same way (its queued profile writes land first).
-step "closing the game"
-kill -TERM "$game_pid"
-for _ in $(seq 1 100); do  # up to 20 s for the queued profile writes
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not close"; fi
-wait "$game_pid" || fail "the game exited with an error: $(tail -n 5 "$work/game.out")"
-game_pid=""
+stop_game
 
+# --- the profile on disk ---------------------------------------------------------------------------
 db="$work/storage/VM_Vezur_Izavur_App.db"
 [ -f "$db" ] || fail "no profile database in the storage folder"
 rows=$(sqlite3 "$db" "SELECT count(*) FROM velmora_vezur_izavur_app;")
@@ -205,4 +254,23 @@ rows=$(sqlite3 "$db" "SELECT count(*) FROM velmora_vezur_izavur_app;")
 onboarding=$(sqlite3 "$db" "SELECT show_onboarding FROM velmora_vezur_izavur_app;")
 [ "$onboarding" = "1" ] || fail "the help was shown, but the profile's onboarding value is $onboarding"
 step "profile saved: 1 row, the help marked as seen"
+
+# --- the next run: the profile is read back, so Zibbo's fly-in is skipped; then the shop ----------
+start_game
+step "the title again, Zibbo already standing"
+waited=$(title_without_zibbo_ms)
+[ "$waited" -lt 1000 ] || fail "the title stood $waited ms without Zibbo: the fly-in was not skipped"
+zibbo_there || fail "Zibbo is not on his spot when the buttons come in"
+keep 9_title_skip
+step "the title stood $waited ms without Zibbo"
+step "Shop"
+click_until 320 1046 shop_screen
+keep 10_shop
+step "the shop's Play: back to the title and the level card"
+click_until 320 1054 shop_screen_gone
+until_seen 20 level_card
+keep 11_level_card_after_shop
+stop_game
+rows=$(sqlite3 "$db" "SELECT count(*) FROM velmora_vezur_izavur_app;")
+[ "$rows" = "1" ] || fail "after the second run the profile table holds $rows rows, not 1"
 echo "e2e: 1 passed, 0 failed"

@@ -23,8 +23,9 @@ TEST(ScriptParse, StepsAndTheirArguments) {
       "tap @320,-4\n"
       "key Escape\n"
       "shot menu_01\n"
+      "mark question-start\n"
       "quit\n");
-  ASSERT_EQ(s.steps.size(), 8u);
+  ASSERT_EQ(s.steps.size(), 9u);
   EXPECT_EQ(s.steps[0].kind, ScriptStep::Kind::Wait);
   EXPECT_EQ(s.steps[0].duration, 1500ms);
   EXPECT_EQ(s.steps[0].line, 3);
@@ -36,7 +37,9 @@ TEST(ScriptParse, StepsAndTheirArguments) {
   EXPECT_EQ(s.steps[4].at.y, -4);
   EXPECT_EQ(s.steps[5].target, "Escape");
   EXPECT_EQ(s.steps[6].target, "menu_01");
-  EXPECT_EQ(s.steps[7].kind, ScriptStep::Kind::Quit);
+  EXPECT_EQ(s.steps[7].kind, ScriptStep::Kind::Mark);
+  EXPECT_EQ(s.steps[7].target, "question-start");
+  EXPECT_EQ(s.steps[8].kind, ScriptStep::Kind::Quit);
 }
 
 TEST(ScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
@@ -53,6 +56,8 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
       {"tap @1,2,3\n", "neither an object path nor a point"},
       {"shot ../../outside\n", "is not a plain file name"},
       {"shot a/b\n", "is not a plain file name"},
+      {"mark a/b\n", "is not a plain name"},
+      {"mark\n", "'mark' takes 1 argument"},
       {"until x y z w\n", "'until' takes 1 or 2 arguments"},
       {"quit now\n", "'quit' takes 0 arguments"},
   };

@@ -281,6 +281,7 @@ TEST(TitleSequence, ShopDuringAnIdleMovementStopsItAndItsSoundButNotTheMusic) {
   t.markSounds();
   ASSERT_TRUE(h.tap("menuView/shop_btn"));
   EXPECT_TRUE(t.tracked("Shop Button"));
+  EXPECT_TRUE(h.shown("shopView"));
   EXPECT_FALSE(t.zibbo().visible());
   EXPECT_FALSE(t.clip().isPlaying());
   EXPECT_FALSE(t.zibbo().idleTimerPending());
@@ -344,6 +345,7 @@ TEST(TitleSequence, PlayDuringAnIdleMovementLetsItRunThroughTheFadeThenTakesOff)
   ASSERT_TRUE(t.until([&] { return t.clip().currentFrame() == 382; }, 4s));
   EXPECT_EQ(t.countSinceMark("stopFlyOutSound"), 1);
   EXPECT_EQ(t.zibbo().levelPanelRequests(), 1);
+  EXPECT_TRUE(h.shown("levelPanel"));
   EXPECT_FALSE(t.zibbo().isAnimating());
   EXPECT_LT(h.find("zibboIntroView/head")->worldBounds().bottom(), 0) << "Zibbo is still on screen";
   h.advance(8s);
@@ -365,6 +367,8 @@ TEST(TitleSequence, ThePressOfEitherButtonDisarmsBoth) {
     EXPECT_FALSE(t.rawTap(t.play()));
     ASSERT_TRUE(t.until([&] { return t.zibbo().levelPanelRequests() == 1; }, 5s));
     EXPECT_FALSE(t.tracked("Shop Button"));
+    EXPECT_FALSE(h.shown("shopView"));
+    EXPECT_TRUE(h.shown("levelPanel"));
     EXPECT_EQ(t.sound().count("stopShiftSound"), 0);
     EXPECT_NE(h.app().BG->scene(), 3);
   }

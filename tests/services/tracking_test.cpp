@@ -232,9 +232,11 @@ TEST(TrackingReports, ACollectorThatIsDownSlowOrAnsweringErrorsChangesNothingInT
   }
   {
     SCOPED_TRACE("slow");
-    // Holds every request for five seconds. The whole game runs while the collector has answered
-    // nothing and holds the sender's first transfer: no report waited for the network.
-    TestCollector collector({.mode = TestCollector::Mode::Hold, .holdFor = 5s});
+    // Holds every request far longer than the game takes, even on a loaded machine (the game is
+    // played on the virtual clock, in a few seconds of real time at most). The whole game runs
+    // while the collector has answered nothing and holds the sender's first transfer: no report
+    // waited for the network. The collector lets go when it is destroyed.
+    TestCollector collector({.mode = TestCollector::Mode::Hold, .holdFor = 120s});
     int answeredDuringTheGame = -1, requestsDuringTheGame = -1;
     EXPECT_EQ(playOnce({.collector = collector.url()},
                        [&](GameRun&) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/system/Assets.h"
+#include "platform/system/PerfLog.h"
 
 namespace platform {
 namespace {
@@ -448,6 +449,7 @@ std::shared_ptr<const ClipDefinition> ClipDefinition::load(const std::string& na
     std::lock_guard lock(cacheMutex());
     if (auto it = cache().find(name); it != cache().end()) return it->second;
   }
+  PerfLog::Section timed("clips");
   const std::filesystem::path file = Assets::clipsDir() / (name + ".json");
   if (name.empty()) throw std::runtime_error("a clip needs a name (looked in " + Assets::clipsDir().string() + ")");
   std::error_code ec;

@@ -10,6 +10,7 @@
 
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 
 namespace platform {
 namespace {
@@ -53,6 +54,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::string& artPath)
   auto& c = cache();
   if (auto it = c.find(file.string()); it != c.end()) return it->second;
 
+  PerfLog::Section timed("svg");
   std::shared_ptr<SvgDocument> doc(new SvgDocument());
   doc->path_ = artPath;
   doc->file_ = file;

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/system/PerfLog.h"
+
 namespace platform {
 
 Loop::Loop(Clock& clock, int framesPerSecond) : clock_(clock), fps_(framesPerSecond) {
@@ -90,9 +92,20 @@ void Loop::runFrameIfDue() {
 }
 
 void Loop::runStep() {
-  runPosted();
-  runDueTimers();
-  runFrameIfDue();
+  // What each part of a turn costs (only while the benchmarks' log is on).
+  {
+    PerfLog::Section timed("posted");
+    runPosted();
+  }
+  {
+    PerfLog::Section timed("timers");
+    runDueTimers();
+  }
+  {
+    PerfLog::Section timed("timelines");
+    runFrameIfDue();
+  }
+  PerfLog::Section timed("tweens");
   tick_.emit(now());
 }
 

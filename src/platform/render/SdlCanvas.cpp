@@ -16,7 +16,9 @@
 #include "platform/display/Symbol.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextLayout.h"
+#include "platform/render/DrawRecord.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 
 namespace platform {
 namespace {
@@ -124,6 +126,7 @@ SdlCanvas::~SdlCanvas() { dropTextures(); }
 
 void SdlCanvas::destroyTexture(SDL_Texture*& tex, int w, int h) {
   if (!tex) return;
+  if (rec_) rec_->destroyed(tex);
   SDL_DestroyTexture(tex);
   tex = nullptr;
   --textures_;
@@ -167,6 +170,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   ++frame_;
   drawCalls_ = 0;
   rescaleMs_ = 0;
+  if (rec_) rec_->frameBegins();
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   for (const Rect& r : damage_.rects()) {
     clips_.assign(1, r);
@@ -176,10 +180,12 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
     SDL_RenderFillRect(r_, &area);
+    if (rec_) rec_->fill(0, 0, 0, 255, false, float(area.x), float(area.y), float(area.w), float(area.h));
     walk(stage, Transform{}, 1.0, Color{});
   }
   clips_.assign(1, output_);
   SDL_RenderSetClipRect(r_, nullptr);
+  if (rec_) rec_->clip(nullptr);
 
   if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) {
     touchShown(stage);
@@ -264,6 +270,7 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
 }
 
 void SdlCanvas::takeFinishedRasters(Duration budget) {
+  PerfLog::Section timed("raster");
   for (auto& r : worker_.takeFinished()) uploads_.push_back(std::move(r));
   const auto t0 = std::chrono::steady_clock::now();
   while (!uploads_.empty() && (budget == Duration::max() || std::chrono::steady_clock::now() - t0 < budget)) {
@@ -278,6 +285,7 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     if (!tex) continue;
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_UpdateTexture(tex, nullptr, r.pixels.data(), r.job.w * 4);
+    if (rec_) rec_->upload(tex, r.job.w, r.job.h, r.pixels.data(), r.job.w * 4);
     ++textures_;
     bytes_ += r.pixels.size() * 4;
     ++rasterised_;
@@ -354,6 +362,7 @@ void SdlCanvas::applyClip() {
   const int x1 = static_cast<int>(std::lround(c.right())), y1 = static_cast<int>(std::lround(c.bottom()));
   SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   SDL_RenderSetClipRect(r_, &r);
+  if (rec_) rec_->clip(&r);
 }
 
 bool SdlCanvas::culled(const Rect& local, const Transform& world) const {
@@ -381,6 +390,7 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, co
   if (!mirrored && std::abs(d.degrees) < 1e-3) {
     SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(o.y), w, h};
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    if (rec_) rec_->copy(tex, tint.r, tint.g, tint.b, a, !copy, dst.x, dst.y, dst.w, dst.h);
     return;
   }
   // SDL turns the copy about `center` (relative to dst) after flipping the texture inside dst.
@@ -388,6 +398,9 @@ void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, co
   SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(mirrored ? o.y - h : o.y), w, h};
   SDL_FPoint center{0, mirrored ? h : 0.0f};
   SDL_RenderCopyExF(r_, tex, nullptr, &dst, d.degrees, &center, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  if (rec_)
+    rec_->copyEx(tex, tint.r, tint.g, tint.b, a, !copy, dst.x, dst.y, dst.w, dst.h, d.degrees, center.x, center.y,
+                 mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
 cairo_t* SdlCanvas::beginRaster(int w, int h) {
@@ -417,6 +430,7 @@ SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse,
     bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   }
   SDL_UpdateTexture(tex, nullptr, scratch_.data(), w * 4);
+  if (rec_) rec_->upload(tex, w, h, scratch_.data(), w * 4);
   ++rasterised_;
   return tex;
 }
@@ -485,6 +499,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     }
   }
   if (!use) {
+    PerfLog::Section timed("raster");
     const auto t0 = std::chrono::steady_clock::now();
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / ds.width, ph / ds.height);
@@ -532,6 +547,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   const bool now = !current || (!sized && (!e.tex || dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
   if (!now && !sized) settleLater(text);
   if (now) {
+    PerfLog::Section timed("raster");
     const auto t0 = std::chrono::steady_clock::now();
     // Only what the glyphs cover is rasterised (and blended, every frame), in whole pixels
     // of the box's own pixel grid.
@@ -580,6 +596,7 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   const bool now = !current || (!sized && (dry_ || rescaleNow(e.pw, e.ph, pw, ph, stable)));
   if (!now && !sized) settleLater(graphics);
   if (now) {
+    PerfLog::Section timed("raster");
     cairo_t* cr = beginRaster(pw, ph);
     cairo_scale(cr, pw / local.width, ph / local.height);
     cairo_translate(cr, -local.x, -local.y);
@@ -632,6 +649,7 @@ void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world,
     SDL_FRect fr{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
                  static_cast<float>(r.height)};
     SDL_RenderFillRectF(r_, &fr);
+    if (rec_) rec_->fill(color.r, color.g, color.b, a, a != 255, fr.x, fr.y, fr.w, fr.h);
     return;
   }
   const Point p[4] = {world.apply({local.x, local.y}), world.apply({local.right(), local.y}),
@@ -645,6 +663,11 @@ void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world,
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
+  if (rec_) {
+    const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
+                         v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
+    rec_->quad(color.r, color.g, color.b, a, xy);
+  }
 }
 
 void SdlCanvas::evict() {

@@ -18,6 +18,7 @@ typedef struct _cairo cairo_t;
 namespace platform {
 
 class DisplayObject;
+class DrawRecord;
 class Stage;
 
 // Draws the display tree with an SDL_Renderer; both backends share it.
@@ -57,6 +58,8 @@ class SdlCanvas final : public Canvas {
   void finishPreparing();
   // Forgets every texture (the device was reset, or the renderer is going away).
   void dropTextures();
+  // Benchmarks: every SDL call written down from here on (null: none).
+  void setRecord(DrawRecord* record) { rec_ = record; }
   RenderStats stats() const;
 
   void drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) override;
@@ -124,6 +127,7 @@ class SdlCanvas final : public Canvas {
   void destroyTexture(SDL_Texture*& tex, int w, int h);
 
   SDL_Renderer* r_;
+  DrawRecord* rec_ = nullptr;
   int maxTexture_ = 4096;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterised_ = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/Stage.h"
+#include "platform/render/DrawRecord.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlCanvas.h"
 #include "platform/render/SdlWindow.h"
@@ -146,6 +147,8 @@ class WindowRenderer final : public Renderer {
       trace(std::string("render: using ") + info.name + (onSurface_ ? ", onto the window's surface" : ""));
     SDL_ShowWindow(window_);
     canvas_ = std::make_unique<SdlCanvas>(renderer_);
+    record_ = DrawRecord::fromEnvironment();
+    canvas_->setRecord(record_.get());
     targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_AddEventWatch(&WindowRenderer::watch, this);
   }
@@ -153,6 +156,7 @@ class WindowRenderer final : public Renderer {
     SDL_DelEventWatch(&WindowRenderer::watch, this);
     dropTarget();
     canvas_.reset();
+    record_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (scratch_) SDL_FreeSurface(scratch_);
     if (window_) SDL_DestroyWindow(window_);
@@ -240,6 +244,10 @@ class WindowRenderer final : public Renderer {
     }
     if (showDamage_ && drew) outlineDamage();
     SDL_RenderPresent(renderer_);
+    if (record_) {
+      record_->shown(0, 0, w, h);
+      record_->frameShown();
+    }
     return true;
   }
 
@@ -273,6 +281,7 @@ class WindowRenderer final : public Renderer {
     for (const SDL_Rect& r : rects) {
       auto* at = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(r.y) * ws->pitch + r.x * bpp;
       SDL_RenderReadPixels(renderer_, &r, ws->format->format, at, ws->pitch);
+      if (record_) record_->shown(r.x, r.y, r.w, r.h);
     }
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -289,6 +298,7 @@ class WindowRenderer final : public Renderer {
       rects.insert(rects.end(), outlines_.begin(), outlines_.end());
     }
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    if (record_) record_->frameShown();
     return true;
   }
 
@@ -362,6 +372,7 @@ class WindowRenderer final : public Renderer {
   bool onSurface_ = false;
   std::vector<SDL_Rect> outlines_;   // debug outlines on the window surface
   std::unique_ptr<SdlCanvas> canvas_;
+  std::unique_ptr<DrawRecord> record_;
   std::atomic<bool> lost_{false};
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;

@@ -37,6 +37,7 @@ std::string ScriptStep::describe() const {
     case Kind::TapAt: return "tap @" + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y));
     case Kind::Key: return "key " + target;
     case Kind::Shot: return "shot " + target;
+    case Kind::Mark: return "mark " + target;
     case Kind::Quit: return "quit";
   }
   return "?";
@@ -94,11 +95,16 @@ Script Script::parse(const std::string& text) {
       if (!plainName(w[1])) bad(line, "'" + w[1] + "' is not a plain file name (letters, digits, _ . -)");
       step.kind = ScriptStep::Kind::Shot;
       step.target = w[1];
+    } else if (verb == "mark") {
+      want(1, 1);
+      if (!plainName(w[1])) bad(line, "'" + w[1] + "' is not a plain name (letters, digits, _ . -)");
+      step.kind = ScriptStep::Kind::Mark;
+      step.target = w[1];
     } else if (verb == "quit") {
       want(0, 0);
       step.kind = ScriptStep::Kind::Quit;
     } else {
-      bad(line, "unknown step '" + verb + "' (wait, until, tap, key, shot, quit)");
+      bad(line, "unknown step '" + verb + "' (wait, until, tap, key, shot, mark, quit)");
     }
     script.steps.push_back(std::move(step));
   }

@@ -19,15 +19,16 @@ namespace platform {
 //   tap @320,900               tap a point of the 640 x 1136 design frame
 //   key Escape                 press a key (SDL key names: Return, Escape, 1, B, F11, ...)
 //   shot menu                  write a screenshot as menu.png into the screenshot folder
+//   mark question-start        note the moment in the measuring log (VI_PERF_LOG; bench/)
 //   quit                       end the run here
 //
 // A step whose target is missing, hidden, unwired or covered fails the run.
 struct ScriptStep {
-  enum class Kind { Wait, Until, Tap, TapAt, Key, Shot, Quit };
+  enum class Kind { Wait, Until, Tap, TapAt, Key, Shot, Mark, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   Duration duration{0};  // wait; until's limit
-  std::string target;    // until, tap: object path; key: key name; shot: file stem
+  std::string target;    // until, tap: object path; key: key name; shot: file stem; mark: name
   Point at{};            // tap @x,y: design-frame point
 
   std::string describe() const;

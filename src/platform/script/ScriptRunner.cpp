@@ -4,6 +4,7 @@
 
 #include "platform/script/TapCheck.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 #include "platform/system/Runtime.h"
 
 namespace platform {
@@ -83,6 +84,9 @@ bool ScriptRunner::poll() {
           }
           options_.report("script: wrote " + file.string());
         }
+        break;
+      case ScriptStep::Kind::Mark:
+        PerfLog::mark(s.target);
         break;
       case ScriptStep::Kind::Quit:
         finish(kPassed);

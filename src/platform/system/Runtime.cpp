@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/system/PerfLog.h"
+
 namespace platform {
 namespace {
 Runtime* g_current = nullptr;
@@ -27,6 +29,7 @@ Runtime::Runtime(Parts parts)
   // the machine is.
   prepareSub_ = loop_->onTick([this](TimePoint) {
     if (!renderer_ || !renderer_->preparing()) return;
+    PerfLog::Section timed("prepare");
     if (clock_->isVirtual()) renderer_->finishPreparing();
     else renderer_->prepareSome(kPrepareBudget);
   });
@@ -54,7 +57,10 @@ void Runtime::syncStageSize() {
   if (out.width != stage_->stageWidth() || out.height != stage_->stageHeight()) stage_->resize(out.width, out.height);
 }
 
-bool Runtime::renderFrame() { return renderer_ && renderer_->render(*stage_); }
+bool Runtime::renderFrame() {
+  PerfLog::Section timed("render");
+  return renderer_ && renderer_->render(*stage_);
+}
 
 std::string buildCpuArchitecture() {
 #if defined(__arm__) || defined(__aarch64__) || defined(_M_ARM) || defined(_M_ARM64)

@@ -10,6 +10,7 @@
 #include "platform/render/SdlWindow.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/FramePacer.h"
+#include "platform/system/PerfLog.h"
 #include "platform/system/Runtime.h"
 
 namespace platform {
@@ -99,10 +100,14 @@ class Driver {
   void run() {
     Loop& loop = rt_.loop();
     rt_.syncStageSize();
+    if (PerfLog::enabled()) cpuAtFrame_ = PerfLog::threadCpuUs();
     while (!loop.quitting()) {
       const auto begin = Clock::now();
       SDL_Event e;
-      while (SDL_PollEvent(&e)) handle(e);
+      {
+        PerfLog::Section timed("events");
+        while (SDL_PollEvent(&e)) handle(e);
+      }
       if (loop.quitting()) break;
       const auto events = Clock::now();
       loop.runDue();
@@ -118,6 +123,7 @@ class Driver {
           s = state();
           if (drew) timing_.presented(Clock::now(), s.tweening);
         }
+        if (drew && PerfLog::enabled()) logFrame(begin, ran);
       } else if (debug_.timing && !s.tweening) {
         timing_.idle();
       }
@@ -146,6 +152,29 @@ class Driver {
   }
 
  private:
+  // For the benchmarks (VI_PERF_LOG): what this frame cost the loop's thread, everything it did
+  // since the last frame was presented included.
+  void logFrame(Clock::time_point begin, Clock::time_point ran) {
+    const auto end = Clock::now();
+    const std::int64_t cpu = PerfLog::threadCpuUs();
+    const RenderStats st = rt_.renderer().stats();
+    PerfLog::Frame f;
+    f.at = PerfLog::nowUs();
+    f.cpu = cpuAtFrame_ > 0 ? cpu - cpuAtFrame_ : 0;
+    f.wall = std::chrono::duration_cast<std::chrono::microseconds>(end - begin).count();
+    f.draw = std::chrono::duration_cast<std::chrono::microseconds>(end - ran).count();
+    f.rects = st.damageRects;
+    f.pixels = st.damagedPixels;
+    f.calls = st.drawCalls;
+    f.full = st.fullFrame;
+    const FramePacer::State s = state();
+    f.moving = s.tweening || rt_.loop().framesWanted();
+    f.textures = st.cachedTextures;
+    f.bytes = st.cachedBytes;
+    PerfLog::frame(f);
+    cpuAtFrame_ = cpu;
+  }
+
   static int displayRate() {
     SDL_DisplayMode mode{};
     int hz = 60;
@@ -268,6 +297,7 @@ class Driver {
   bool active_ = true;
   bool visible_ = true;
   bool still_ = false;
+  std::int64_t cpuAtFrame_ = 0;
 };
 
 }  // namespace
