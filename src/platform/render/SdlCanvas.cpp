@@ -243,7 +243,7 @@ void SdlCanvas::prepareSome(Duration budget) {
     if (p.life.expired()) continue;
     if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
     p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
-    if (std::chrono::steady_clock::now() - t0 >= budget) break;
+    if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
 }
