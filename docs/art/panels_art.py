@@ -380,7 +380,43 @@ def help_card():
     y += 22 + 2 * cell_h + 12
     lines(L, y + 30, 'Locked lifelines open one after another. Each use costs a credit; the shop sells more.',
           19, R - L - 16, fill='#6B5B3E')
-    # What is left at the bottom of the card stays free for the keys of a keyboard.
+    # 5. The keys of a keyboard, two rows of key caps under the lifelines.
+    keys_y = y + 30 + 19 * 1.22 + 16
+    rows = [[(['1', '4'], 'answer'), (['B', 'S', 'F', 'C'], 'lifelines'), (['M'], 'mute'), (['Enter'], 'OK')],
+            [(['H'], 'help'), (['I'], 'info'), (['Esc'], 'close or pause'), (['F11'], 'full screen')]]
+    cap_h, cap_size, label_size = 27, 15, 16
+
+    def key_cap(x, top, label):
+        w = max(27, QB.width(label, cap_size) + 16)
+        parts.append(f'<rect x="{x:.1f}" y="{top + 3}" width="{w:.1f}" height="{cap_h}" rx="7" fill="#9FB3FF"/>'
+                     f'<rect x="{x:.1f}" y="{top}" width="{w:.1f}" height="{cap_h}" rx="7" fill="#FFFFFF" stroke="#9FB3FF" stroke-width="2"/>')
+        parts.append(words(x + w / 2, top + cap_h / 2 + cap_size * 0.36, label, cap_size, '#3A5BC7', 'middle'))
+        return w
+
+    def item_width(caps, label):
+        w = sum(max(27, QB.width(c, cap_size) + 16) for c in caps) + 5 * (len(caps) - 1)
+        if caps == ['1', '4']:
+            w += QM.width('-', label_size) + 6
+        return w + 6 + QM.width(label, label_size)
+
+    # Each row spread over the card's width.
+    for r, row in enumerate(rows):
+        top = keys_y + r * (cap_h + 9)
+        columns = [item_width(caps, label) for caps, label in row]
+        gap = (R - L - 8 - sum(columns)) / (len(columns) - 1)
+        x = L
+        for (caps, label), col in zip(row, columns):
+            cx = x
+            for n, c in enumerate(caps):
+                if n:
+                    if caps == ['1', '4']:
+                        parts.append(words(cx + 3, top + cap_h / 2 + label_size * 0.36, '-', label_size, '#6B5B3E', bold=False))
+                        cx += QM.width('-', label_size) + 6
+                    else:
+                        cx += 5
+                cx += key_cap(cx, top, c)
+            parts.append(words(cx + 6, top + cap_h / 2 + label_size * 0.36, label, label_size, '#6B5B3E', bold=False))
+            x += col + gap
     svg('help_content.svg', cw + 24, ch + 28, 'help card: pictures and words', '\n  '.join(parts))
 
     def at(o):

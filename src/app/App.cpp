@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/Keyboard.h"
 #include "content/Config.h"
 #include "content/Question.h"
 #include "lifelines/LifeLines.h"
@@ -145,6 +146,7 @@ void App::init() {
   TRACKING->startIt();
 
   auto& rt = platform::Runtime::current();
+  keyboard_ = std::make_unique<Keyboard>(rt, PANELS, PLAYER);
   if (rt.cpuArchitecture() == "ARM") {
     deactivateSub_ = rt.deactivated.connect([this] { deactivateListener(); });
     activateSub_ = rt.activated.connect([this] { activateListener(); });

@@ -38,11 +38,18 @@ class Panels;
 class SoundControl;
 class Tracking;
 class Rating;
+class Keyboard;
 
 // The application object: makes every screen and takes every service once, wires them, lays
 // the screens out in the 640 x 1136 design frame and runs the loading sequence up to the title.
 class App : public VezurIzavur {
  public:
+  // The smallest window the game is played in: below it the cards' words and buttons get too
+  // small to read and hit (the design frame is scaled to the window's height). The command line
+  // refuses a smaller --window, and the window cannot be dragged smaller.
+  static constexpr int kMinWindowWidth = 320;
+  static constexpr int kMinWindowHeight = 480;
+
   App();
   ~App() override;
 
@@ -56,6 +63,8 @@ class App : public VezurIzavur {
   double scaleH() const { return scaleH_; }
   double centerX() const { return centerX_; }
   double centerY() const { return centerY_; }
+
+  Keyboard& keyboard() { return *keyboard_; }
 
   // The window is closing: let queued profile writes finish (for a bounded time).
   void shutDown();
@@ -109,6 +118,7 @@ class App : public VezurIzavur {
   Tracking* TRACKING = nullptr;
   Rating* RATING = nullptr;
   std::unique_ptr<SqlHelper> sqlHelper_;
+  std::unique_ptr<Keyboard> keyboard_;
   Utility utility_;
 
   struct Screen {

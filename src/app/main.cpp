@@ -2,6 +2,7 @@
 // window, places the app object on the stage and runs the loop until the window closes.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "platform/system/Runtime.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/WindowDriver.h"
+#include "platform/system/WindowSettings.h"
 
 namespace {
 
@@ -99,6 +101,17 @@ int main(int argc, char** argv) {
   options.width = std::stoi(window.substr(0, window.find('x')));
   options.height = std::stoi(window.substr(window.find('x') + 1));
   options.fullscreen = fullscreen;
+  options.minWidth = vz::App::kMinWindowWidth;
+  options.minHeight = vz::App::kMinWindowHeight;
+  // The window comes back where the player left it, unless the command line says otherwise.
+  const auto windowFile = platform::Assets::storageDir() / platform::WindowSettings::kFileName;
+  if (!headless && cli.count("--window") == 0) {
+    if (auto placed = platform::WindowSettings::load(windowFile, options.minWidth, options.minHeight)) {
+      options.width = static_cast<int>(placed->width);
+      options.height = static_cast<int>(placed->height);
+      options.position = platform::Point{placed->x, placed->y};
+    }
+  }
 
   int exitCode = 0;
   try {
@@ -142,6 +155,12 @@ int main(int argc, char** argv) {
       platform::runWindowed(rt);
     }
     platform::PerfLog::mark("end");
+    if (auto placed = headless ? std::nullopt : rt.renderer().windowPlacement()) {
+      // Without a window manager nothing holds the window to its minimum; the next run does.
+      placed->width = std::max<double>(placed->width, options.minWidth);
+      placed->height = std::max<double>(placed->height, options.minHeight);
+      platform::WindowSettings::save(windowFile, *placed);
+    }
     app->shutDown();
     vz::App::resetInstances();
   } catch (const std::exception& e) {

@@ -233,6 +233,7 @@ void GameView::getChoiceValue(int slot) {
 }
 
 void GameView::choiceCorrect() {
+  showReference();
   sound_->randomSound("correct");
   pointCountUp();
   if (player_) player_->updateCorrectAnswerTally();
@@ -240,6 +241,7 @@ void GameView::choiceCorrect() {
 }
 
 void GameView::choiceWrong() {
+  showReference();
   sound_->randomSound("error");
   if (player_) {
     player_->looseLife();
@@ -251,6 +253,7 @@ void GameView::choiceWrong() {
 
 void GameView::timesUp() {
   questionOpen_ = false;
+  showReference();
   if (correctClip_) correctClip_->gotoAndPlay("wrong");
   lockInterface(true);
   if (player_) lives(player_->looseLife());
@@ -400,7 +403,20 @@ void GameView::destroy() {
   questionOpen_ = false;
 }
 
+void GameView::showReference() {
+  shownReference_ = question_ ? question_->getBibleReference() : std::string();
+  setTextAt("question_holder/reference/reference_txt", shownReference_);
+  if (auto* line = part("question_holder/reference")) line->setVisible(!shownReference_.empty());
+}
+
+void GameView::hideReference() {
+  shownReference_.clear();
+  setTextAt("question_holder/reference/reference_txt", "");
+  if (auto* line = part("question_holder/reference")) line->setVisible(false);
+}
+
 void GameView::resetQNAText() {
+  hideReference();
   questionText_.clear();
   setTextAt("question_holder/question", "");
   for (int slot = 1; slot <= 4; ++slot) {

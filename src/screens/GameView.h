@@ -79,6 +79,8 @@ class GameView : public VezurIzavur {
 
   // --- what the screen shows (tests and tools) ------------------------------------------------
   const std::string& questionText() const { return questionText_; }
+  // The verse reference under the question while a judged answer is on the board ("" otherwise).
+  const std::string& shownReference() const { return shownReference_; }
   const std::string& answerText(int slot) const { return answers_.at(static_cast<std::size_t>(slot - 1)); }
   // 0 when no slot holds the correct answer.
   int correctSlot() const { return correctSlot_; }
@@ -119,6 +121,10 @@ class GameView : public VezurIzavur {
   void destoryLifeLines();
   void destroy();
   void resetQNAText();
+  // After a judgment the card names the verse behind the question, so the player knows where
+  // to read; the board's clearing takes it away.
+  void showReference();
+  void hideReference();
   void pulse();
   // Sets the four lifeline buttons up from each lifeline's state (call, freeze, shock, Bible).
   void resetLifelineBTN();
@@ -139,6 +145,7 @@ class GameView : public VezurIzavur {
   void setTextAt(const std::string& path, const std::string& text);
 
   std::string questionText_;
+  std::string shownReference_;
   std::array<std::string, 4> answers_;
   int correctSlot_ = 0;
   platform::Clip* correctClip_ = nullptr;

@@ -92,7 +92,17 @@ void Panels::showHelpPanel(const std::string& context) {
   }
 }
 
+bool Panels::inGameCardUp() const {
+  for (const platform::DisplayObject* card : {static_cast<const platform::DisplayObject*>(helpPanel_),
+                                              static_cast<const platform::DisplayObject*>(infoPanel_),
+                                              static_cast<const platform::DisplayObject*>(pausePanel_)})
+    if (card && card->visible()) return true;
+  return false;
+}
+
 void Panels::helpPanelClosed() {
+  // Another card came up while this one slid down: the game stays under it, and stopped.
+  if (inGameCardUp()) return;
   if (gameView_)
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (SCENE == "game") backToGame();
@@ -125,6 +135,7 @@ void Panels::setInfoMenuState() {
 }
 
 void Panels::infoPanelClosed() {
+  if (inGameCardUp()) return;
   if (gameView_)
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (SCENE == "game") backToGame();
@@ -162,6 +173,7 @@ void Panels::lifeLineUseEnded() {
 }
 
 void Panels::pausePanelClosed() {
+  if (inGameCardUp()) return;
   if (gameView_)
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (tracking_) tracking_->trackEvent("Game Play", "Game - Resume", "Game - Resume - " + level());

@@ -68,6 +68,8 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   const std::vector<std::string>& closedPanels() const { return closedPanels_; }
 
  private:
+  // A help, information or pause card is up: one opened while the last one slid down.
+  bool inGameCardUp() const;
   void openPause();
   void lifeLineUseEnded();
   void setInfoMenuState();

@@ -60,6 +60,7 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
       {"mark\n", "'mark' takes 1 argument"},
       {"until x y z w\n", "'until' takes 1 or 2 arguments"},
       {"quit now\n", "'quit' takes 0 arguments"},
+      {"tapif @3,4\n", "is not an object path"},
   };
   for (const auto& c : cases) {
     try {
@@ -152,6 +153,22 @@ TEST(ScriptRun, AStepThatCannotReachItsTargetFailsTheRun) {
     EXPECT_TRUE(r.reported(c.says)) << c.script;
     EXPECT_EQ(r.taps, 0) << "a failed step ends the run: " << c.script;
   }
+}
+
+// tapif taps what a finger could tap, and passes over what it could not, without failing.
+TEST(ScriptRun, TapIfTapsOnlyWhatCouldBeTapped) {
+  {
+    World w;
+    EXPECT_EQ(w.run("tapif button\ntapif nowhere\n"), ScriptRunner::kPassed);
+    EXPECT_EQ(w.taps, 1);
+  }
+  World covered;
+  auto cover = std::make_unique<Shape>(300, 300);
+  cover->setName("cover");
+  covered.t.stage().addChild(std::move(cover));
+  EXPECT_EQ(covered.run("tapif button\ntapif button\n"), ScriptRunner::kPassed);
+  EXPECT_EQ(covered.taps, 0) << "a covered button took a tap";
+  EXPECT_TRUE(covered.reported("is covered"));
 }
 
 TEST(ScriptRun, KeysReachTheRuntime) {

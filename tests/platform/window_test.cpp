@@ -27,7 +27,7 @@ TEST(WindowDriver, EventsBecomeTapsKeysLifecycleAndResizesUntilQuit) {
   Runtime::Parts parts;
   parts.clock = std::make_unique<VirtualClock>();
   try {
-    parts.renderer = makeWindowRenderer(WindowOptions{320, 568, false, "test"});
+    parts.renderer = makeWindowRenderer(WindowOptions{320, 568, false, "test", {}, 1, 1});
   } catch (const std::exception& e) {
     GTEST_SKIP() << e.what();
   }

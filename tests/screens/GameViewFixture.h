@@ -42,6 +42,7 @@ struct Record {
   std::vector<std::string> options;  // up to four
   std::string correct;
   std::string id = "7";
+  std::string ref = "Genesis 1:1";
 };
 
 // An application folder like the shipped one whose bank holds `copies` of each record, so
@@ -65,7 +66,7 @@ class BankDir {
                             {"question_title", r.title},
                             {"question_type", r.type},
                             {"correct_answer_value", r.correct},
-                            {"bible_ref", "Genesis 1:1"},
+                            {"bible_ref", r.ref},
                             {"verse", "In the beginning God created the heaven and the earth."},
                             {"points", "10"}};
         for (std::size_t i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Geometry.h"
@@ -58,6 +59,20 @@ class Renderer {
   virtual void prepareSome(Duration budget) { (void)budget; }
   // Everything queued, now (time that is not real has no frames to keep moving).
   virtual void finishPreparing() {}
+
+  // The window fills its display (the desktop's mode) or goes back to its own size. False when
+  // that cannot be done. A headless renderer has no window: it keeps the wish and the same size.
+  virtual bool setFullscreen(bool on) {
+    fullscreen_ = on;
+    return true;
+  }
+  virtual bool fullscreen() const { return fullscreen_; }
+  // Where the window sits on the desktop and its size, in window points (not full screen);
+  // nothing without a window.
+  virtual std::optional<Rect> windowPlacement() const { return std::nullopt; }
+
+ private:
+  bool fullscreen_ = false;
 };
 
 struct WindowOptions {
@@ -65,6 +80,11 @@ struct WindowOptions {
   int height = 1136;
   bool fullscreen = false;
   std::string title = "Vezur Izavur";
+  // Where the window's top-left corner goes on the desktop; none: centred. A place on no
+  // display (a screen that was unplugged) is centred instead.
+  std::optional<Point> position;
+  // The window cannot be made smaller than this, by the player or by the size asked for.
+  int minWidth = 1, minHeight = 1;
 };
 
 // A resizable, high-DPI aware SDL window. Throws std::runtime_error when no window can be made.

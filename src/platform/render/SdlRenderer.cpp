@@ -89,21 +89,49 @@ bool softwareOpenGl(SDL_Renderer* r) {
   return false;
 }
 
+// Whether a window at `at` of size w x h shows enough of itself on some display to be taken
+// by its title bar and moved (a display that was there last time may be gone).
+bool reachable(Point at, int w, int h) {
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int d = 0; d < displays; ++d) {
+    SDL_Rect b{};
+    if (SDL_GetDisplayUsableBounds(d, &b) != 0 && SDL_GetDisplayBounds(d, &b) != 0) continue;
+    const double left = std::max<double>(b.x, at.x), right = std::min<double>(b.x + b.w, at.x + w);
+    const double top = std::max<double>(b.y, at.y), bottom = std::min<double>(b.y + b.h, at.y + h);
+    // The top edge (where the title bar is) on the display, and a good part of the width.
+    if (at.y >= b.y - 8 && at.y < b.y + b.h - 40 && right - left >= std::min(120, w) && bottom - top >= 40) return true;
+  }
+  return false;
+}
+
 SDL_Window* openWindow(const WindowOptions& o) {
-  int w = std::max(1, o.width), h = std::max(1, o.height);
+  const int minW = std::max(1, o.minWidth), minH = std::max(1, o.minHeight);
+  int w = std::max(minW, o.width), h = std::max(minH, o.height);
   // A phone-shaped window taller than the screen is shrunk to fit, keeping its shape.
   SDL_Rect usable{};
   if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     const double room = std::min(double(usable.w) / w, double(usable.h - 32) / h);
     if (room < 1.0 && room > 0.1) {
-      w = std::max(1, int(w * room));
-      h = std::max(1, int(h * room));
+      w = std::max(minW, int(w * room));
+      h = std::max(minH, int(h * room));
+    }
+  }
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (o.position && !o.fullscreen) {
+    if (reachable(*o.position, w, h)) {
+      x = int(o.position->x);
+      y = int(o.position->y);
+    } else {
+      trace("window: the remembered place is on no display; centred instead");
     }
   }
   // Hidden until the way of drawing is chosen (that may take a second window).
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  return SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  SDL_Window* window = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
+  // Below this the game's layout would not fit: the player cannot drag the window smaller.
+  if (window) SDL_SetWindowMinimumSize(window, minW, minH);
+  return window;
 }
 
 // A window, drawn one of two ways; both compose each frame into a target texture that keeps
@@ -198,7 +226,31 @@ class WindowRenderer final : public Renderer {
   SDL_Window* window() const { return window_; }
   bool onSurface() const { return onSurface_; }
 
+  bool setFullscreen(bool on) override {
+    if (on == fullscreen()) return true;
+    if (on) windowed_ = currentPlacement();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      trace(std::string("window: cannot change full screen: ") + SDL_GetError());
+      return false;
+    }
+    redrawAll();
+    return true;
+  }
+  bool fullscreen() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+  std::optional<Rect> windowPlacement() const override {
+    if (fullscreen()) return windowed_;
+    return currentPlacement();
+  }
+
  private:
+  std::optional<Rect> currentPlacement() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return std::nullopt;
+    return Rect{double(x), double(y), double(w), double(h)};
+  }
+
   [[noreturn]] void fail(const char* what) {
     const std::string err = SDL_GetError();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -366,6 +418,7 @@ class WindowRenderer final : public Renderer {
   }
 
   SDL_Window* window_ = nullptr;
+  std::optional<Rect> windowed_;     // the window's place before it went full screen
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* scratch_ = nullptr;   // what the software renderer is made on (it draws on target_)
   SDL_Surface* surface_ = nullptr;   // the window surface last drawn on

@@ -34,6 +34,7 @@ std::string ScriptStep::describe() const {
     case Kind::Wait: return "wait " + std::to_string(duration.count());
     case Kind::Until: return "until " + target + " " + std::to_string(duration.count());
     case Kind::Tap: return "tap " + target;
+    case Kind::TapIf: return "tapif " + target;
     case Kind::TapAt: return "tap @" + std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y));
     case Kind::Key: return "key " + target;
     case Kind::Shot: return "shot " + target;
@@ -86,6 +87,11 @@ Script Script::parse(const std::string& text) {
       } else {
         bad(line, "'" + w[1] + "' is neither an object path nor a point like @320,900");
       }
+    } else if (verb == "tapif") {
+      want(1, 1);
+      if (!objectPath(w[1])) bad(line, "'" + w[1] + "' is not an object path like onBoardingView/close_btn");
+      step.kind = ScriptStep::Kind::TapIf;
+      step.target = w[1];
     } else if (verb == "key") {
       want(1, 1);
       step.kind = ScriptStep::Kind::Key;
@@ -104,7 +110,7 @@ Script Script::parse(const std::string& text) {
       want(0, 0);
       step.kind = ScriptStep::Kind::Quit;
     } else {
-      bad(line, "unknown step '" + verb + "' (wait, until, tap, key, shot, mark, quit)");
+      bad(line, "unknown step '" + verb + "' (wait, until, tap, tapif, key, shot, mark, quit)");
     }
     script.steps.push_back(std::move(step));
   }

@@ -17,6 +17,8 @@ namespace platform {
 //   until menuView/play_btn 20000   ... for at most 20 s of game time (default 30 s)
 //   tap menuView/play_btn      tap the object's centre, through the same hit test as a finger
 //   tap @320,900               tap a point of the 640 x 1136 design frame
+//   tapif onBoardingView/close_btn   tap it if a finger could tap it now; otherwise go on
+//                              (what a player does when a one-time card happens to show)
 //   key Escape                 press a key (SDL key names: Return, Escape, 1, B, F11, ...)
 //   shot menu                  write a screenshot as menu.png into the screenshot folder
 //   mark question-start        note the moment in the measuring log (VI_PERF_LOG; bench/)
@@ -24,11 +26,11 @@ namespace platform {
 //
 // A step whose target is missing, hidden, unwired or covered fails the run.
 struct ScriptStep {
-  enum class Kind { Wait, Until, Tap, TapAt, Key, Shot, Mark, Quit };
+  enum class Kind { Wait, Until, Tap, TapIf, TapAt, Key, Shot, Mark, Quit };
   Kind kind = Kind::Wait;
   int line = 0;
   Duration duration{0};  // wait; until's limit
-  std::string target;    // until, tap: object path; key: key name; shot: file stem; mark: name
+  std::string target;    // until, tap, tapif: object path; key: key name; shot: file stem; mark: name
   Point at{};            // tap @x,y: design-frame point
 
   std::string describe() const;

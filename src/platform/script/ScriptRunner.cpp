@@ -60,6 +60,12 @@ bool ScriptRunner::poll() {
         rt_.stage().tapAt(check.at);
         break;
       }
+      case ScriptStep::Kind::TapIf: {
+        const auto check = checkTap(rt_.stage(), s.target);
+        if (check.ok()) rt_.stage().tapAt(check.at);
+        else options_.report("script line " + std::to_string(s.line) + ": no " + s.target + " to tap (" + check.problem + "), going on");
+        break;
+      }
       case ScriptStep::Kind::TapAt: {
         const Point at = options_.designToStage(s.at);
         if (!rt_.stage().tapAt(at)) {
