@@ -47,14 +47,26 @@ TEST(SystemBrowser, OnlyWebAddressesOfPlainUrlCharactersAreOpened) {
       {"", false},
       {"https://example.org/" + std::string(3000, 'a'), false},
   };
+  testing_support::TestRuntime t;
   auto browser = makeSystemBrowser("/nonexistent/opener");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(isOpenableUrl(c.url), c.ok);
     if (!c.ok) {
+      const std::size_t before = t.traces().size();
       EXPECT_FALSE(browser->open(c.url));
+      // One line, written before the opener is tried (it does not exist: trying it would
+      // trace "cannot run"), on one line of the log however the address is made.
+      ASSERT_EQ(t.traces().size(), before + 1);
+      const std::string& line = t.traces().back();
+      EXPECT_EQ(line.rfind("browser: refused to open ", 0), 0u) << line;
+      EXPECT_LE(line.size(), 300u);
+      for (char ch : line) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << line;
     }
   }
+  EXPECT_TRUE(t.traced("browser: refused to open javascript:alert(1)"));
+  EXPECT_TRUE(t.traced("browser: refused to open file:///etc/passwd"));
+  EXPECT_TRUE(t.traced("browser: refused to open https://example.org/?"));
 }
 
 TEST(SystemBrowser, TheUrlReachesTheOpenerAsOneArgumentWithoutAShell) {

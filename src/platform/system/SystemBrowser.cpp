@@ -38,7 +38,11 @@ class SystemBrowser final : public Browser {
 
   bool open(const std::string& url) override {
     if (!isOpenableUrl(url)) {
-      trace("browser: refused to open " + std::string(url.substr(0, 200)));
+      // The address is whatever the caller had; it must not split or forge a line of the log.
+      std::string shown = url.substr(0, 200);
+      for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+      trace("browser: refused to open " + shown);
       return false;
     }
     std::vector<char> prog(program_.begin(), program_.end());
