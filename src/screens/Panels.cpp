@@ -148,14 +148,17 @@ void Panels::showPausePanel(const std::string& /*event*/) {
   openPause();
 }
 
-void Panels::openPause() {
+bool Panels::openPause() {
   // Only while a game is on screen: not over a card, the Bible pop-up, or a game that is over.
-  if (!tracking_ || tracking_->getCurrentScene() != "Game") return;
-  if (game_ && !game_->isPlaying()) return;
-  // An effect on the screen finishes first; the card comes up when it has ended.
+  if (!tracking_ || tracking_->getCurrentScene() != "Game") return false;
+  if (game_ && !game_->isPlaying()) return false;
+  // An effect on the screen finishes first; the card comes up when it has ended. Meanwhile the
+  // game does not move on: the call counts its answer while its clip still plays, and in a
+  // window nobody sees the clip never ends, so the next question would open and run out behind it.
   if (lifeLines_ && lifeLines_->isEffectRunning()) {
     pausePending_ = true;
-    return;
+    if (game_) game_->holdSteps();
+    return true;
   }
   pausePending_ = false;
   if (timer_) timer_->pauseGame();
@@ -164,12 +167,14 @@ void Panels::openPause() {
   tracking_->changeScene("Panel", true);
   if (panelBG_) panelBG_->info();
   if (pausePanel_) pausePanel_->slideUp();
+  return true;
 }
 
 void Panels::lifeLineUseEnded() {
   if (!pausePending_) return;
   pausePending_ = false;
-  openPause();
+  // No card after all: what waited for it goes on.
+  if (!openPause() && game_) game_->releaseSteps();
 }
 
 void Panels::pausePanelClosed() {

@@ -70,7 +70,8 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
  private:
   // A help, information or pause card is up: one opened while the last one slid down.
   bool inGameCardUp() const;
-  void openPause();
+  // Opens the pause card, or leaves it waiting for the effect on screen; false when no pause applies.
+  bool openPause();
   void lifeLineUseEnded();
   void setInfoMenuState();
   // After help, information or pause opened from the game: the clock runs on where it stopped if

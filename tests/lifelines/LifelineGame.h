@@ -50,6 +50,8 @@ struct GameSetup {
   std::string verse = "And God said, Let there be light: and there was light.";
   std::string reference = "Genesis 1:3";
   int credits = 2;
+  // "ARM" builds pause the game when the app is put away.
+  std::string cpuArch = "x86_64";
 };
 
 // The shipped settings and assets with a bank of one question (three copies of it).
@@ -92,7 +94,7 @@ class OneQuestionDir {
 
 class LifelineGame {
  public:
-  explicit LifelineGame(const GameSetup& s = {}) : dir_(s), h_(options(dir_)) {
+  explicit LifelineGame(const GameSetup& s = {}) : dir_(s), h_(options(dir_, s)) {
     h_.startAtMainMenu();
     auto& player = vz::Player::getInstance();
     player.updateBoardingValue();
@@ -156,9 +158,10 @@ class LifelineGame {
   }
 
  private:
-  static GameHarness::Options options(const OneQuestionDir& d) {
+  static GameHarness::Options options(const OneQuestionDir& d, const GameSetup& s) {
     GameHarness::Options o;
     o.appDir = d.dir();
+    o.cpuArch = s.cpuArch;
     return o;
   }
   OneQuestionDir dir_;

@@ -109,6 +109,92 @@ TEST(LifelineScenario, ACallRevealsOnFrame75AndCountsAsRightTwoSecondsLater) {
   EXPECT_EQ(g.player().getCorrectAnswerTally(), tally + 1) << "the reveal did not count as right";
 }
 
+// The count does not wait for the clip: with its timeline held after the reveal (a window
+// nobody sees holds every timeline; delays run on), frame 122 comes long after the count,
+// and its end of the use counts nothing a second time.
+TEST(LifelineScenario, ACallCountsAsRightTwoSecondsAfterTheRevealEvenBeforeItsClipHasEnded) {
+  LifelineGame g;
+  VI_NEEDS_LIFELINE_CLIPS();
+  const int tally = g.player().getCorrectAnswerTally();
+  const int lives = g.player().getLives();
+  const int score = g.player().getScore();
+  const int pager = vz::Game::getInstance().getPager();
+  ASSERT_TRUE(g.h().tap(kCallBtn));
+  auto* call = g.manager().callZibboLL();
+  ASSERT_NE(call, nullptr);
+  auto* clip = g.timelineOf(call);
+  ASSERT_TRUE(g.untilFrame(clip, 75));
+  ASSERT_EQ(g.answerLabel(2), "correct");
+  auto& loop = g.h().runtime().loop();
+  const auto revealed = loop.now();
+  loop.holdFrames(true);
+
+  g.h().advance(1999ms);
+  EXPECT_EQ(g.player().getCorrectAnswerTally(), tally) << "counted before its 2 s";
+  g.h().advance(1ms);
+  EXPECT_EQ(loop.now() - revealed, 2000ms);
+  EXPECT_EQ(clip->currentFrame(), 75) << "the clip moved while held";
+  EXPECT_TRUE(call->visible());
+  EXPECT_EQ(g.player().getCorrectAnswerTally(), tally + 1) << "the count waited for the clip";
+
+  // Long enough for the next question to be asked behind the held clip.
+  g.h().advance(3s);
+  EXPECT_EQ(vz::Game::getInstance().getPager(), pager + 1);
+  loop.holdFrames(false);
+  ASSERT_TRUE(g.h().advanceUntil([&] { return !call->visible(); }, 3s)) << "the clip never ended";
+  EXPECT_EQ(clip->currentFrameLabel(), "idle");
+  g.h().advance(3s);
+  EXPECT_EQ(g.player().getCorrectAnswerTally(), tally + 1) << "counted twice";
+  EXPECT_EQ(g.player().getScore(), score + vz::Game::getInstance().getPoints()) << "scored twice";
+  EXPECT_EQ(g.player().getLives(), lives);
+  EXPECT_EQ(vz::Game::getInstance().getPager(), pager + 1) << "a second next question";
+}
+
+// A player who puts the window away just after the reveal: nobody sees the clip, so it holds
+// on its frame and its use does not end, and the pause asked for waits for it. The answer
+// still counts at 2 s, but nothing more of the game moves until the player is back and has
+// closed the pause card: no next question runs out in the background.
+TEST(LifelineScenario, AWindowPutAwayAfterTheCallsRevealLosesNothingInTheBackground) {
+  GameSetup s;
+  s.cpuArch = "ARM";
+  LifelineGame g(s);
+  VI_NEEDS_LIFELINE_CLIPS();
+  const int tally = g.player().getCorrectAnswerTally();
+  const int lives = g.player().getLives();
+  const int pager = vz::Game::getInstance().getPager();
+  ASSERT_TRUE(g.h().tap(kCallBtn));
+  auto* call = g.manager().callZibboLL();
+  ASSERT_NE(call, nullptr);
+  auto* clip = g.timelineOf(call);
+  ASSERT_TRUE(g.untilFrame(clip, 75));
+  auto& loop = g.h().runtime().loop();
+  const auto revealed = loop.now();
+  g.frames(5);
+  loop.holdFrames(true);
+  g.h().runtime().rt().deactivated.emit();
+
+  g.h().advance(2000ms - (loop.now() - revealed));
+  EXPECT_EQ(g.player().getCorrectAnswerTally(), tally + 1) << "the count waited for the clip";
+  g.h().advance(60s);
+  EXPECT_EQ(vz::Game::getInstance().getPager(), pager) << "the next question was asked behind the player's back";
+  EXPECT_FALSE(g.timer().isRunning());
+  EXPECT_EQ(g.player().getLives(), lives) << "a life was lost in the background";
+  EXPECT_TRUE(call->visible());
+
+  loop.holdFrames(false);
+  g.h().runtime().rt().activated.emit();
+  ASSERT_TRUE(g.h().advanceUntil([&] { return !call->visible(); }, 3s)) << "the clip never ended";
+  g.h().advance(450ms);
+  ASSERT_TRUE(g.h().shown("pausePanel")) << "the pause asked for never came";
+  g.h().advance(10s);
+  EXPECT_EQ(vz::Game::getInstance().getPager(), pager) << "the next question came under the pause card";
+  ASSERT_TRUE(g.h().tap("pausePanel/close_btn"));
+  EXPECT_TRUE(g.h().advanceUntil([&] { return g.timer().isRunning(); }, 5s)) << "no next question after the pause";
+  EXPECT_EQ(vz::Game::getInstance().getPager(), pager + 1);
+  EXPECT_EQ(g.player().getCorrectAnswerTally(), tally + 1) << "counted twice";
+  EXPECT_EQ(g.player().getLives(), lives);
+}
+
 TEST(LifelineScenario, AStartWithNoCreditShowsNothing) {
   GameSetup s;
   s.credits = 0;
