@@ -30,6 +30,9 @@ e2e_begin() {
   game_pid=""
   xvfb_pid=""
   trap e2e_finish EXIT
+  # A command that fails outside a check says which, before the test ends on it.
+  set -E
+  trap 'echo "$e2e_name: line $LINENO failed: $BASH_COMMAND" >&2' ERR
   for tool in Xvfb xdotool xwd convert od sqlite3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
   done
