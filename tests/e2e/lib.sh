@@ -33,7 +33,7 @@ e2e_begin() {
   # A command that fails outside a check says which, before the test ends on it.
   set -E
   trap 'echo "$e2e_name: line $LINENO failed: $BASH_COMMAND" >&2' ERR
-  for tool in Xvfb xdotool xwd convert od sqlite3; do
+  for tool in Xvfb xdotool xwd xprop convert identify od sqlite3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
   done
   e2e_xvfb
@@ -241,6 +241,34 @@ key_until() {
 # For the checks of click_until: a fresh grab shows (or no longer shows) a look.
 shows() { grab && looks_like "$1"; }
 hides() { grab && looks_unlike "$1"; }
+
+# Whether the window's icon, as the X server holds it for the task bar (_NET_WM_ICON), is the
+# PNG: its size, and the colour at its centre within 2 in each channel.
+window_icon_is() {
+  local png=$1 size want got
+  size=$(identify -format "%w %h" "$png") || return 1
+  set -- $size
+  local w=$1 h=$2 cx=$(($1 / 2)) cy=$(($2 / 2))
+  want=$(convert "$png" -format "%[fx:int(255*p{$cx,$cy}.a+0.5)] %[fx:int(255*p{$cx,$cy}.r+0.5)] %[fx:int(255*p{$cx,$cy}.g+0.5)] %[fx:int(255*p{$cx,$cy}.b+0.5)]" info:) || return 1
+  got=$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+    awk -v w="$w" -v h="$h" -v at=$((3 + cy * w + cx)) 'NR == 1 && $1 != w { exit } NR == 2 && $1 != h { exit }
+      NR == at { v = $1; printf "%d %d %d %d\n", int(v / 16777216) % 256, int(v / 65536) % 256, int(v / 256) % 256, v % 256 }')
+  [ -n "$got" ] || return 1
+  awk -v a="$want" -v b="$got" 'BEGIN { split(a, x, " "); split(b, y, " ");
+    for (i = 1; i <= 4; i++) { d = x[i] - y[i]; if (d > 2 || d < -2) exit 1 } }'
+}
+
+# Polls (at most LIMIT seconds) until the check named by the rest holds.
+until_holds() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  while [ $SECONDS -le $deadline ]; do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "not so within ${limit} s: $*"
+}
 
 # --- the debug log and the profile -------------------------------------------------------------------
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shop in a real window, for a player with 60 gems who owns the shock (one credit at easy) and
+# The shop in a real window (whose icon is the game's own), for a player with 60 gems who owns the shock (one credit at easy) and
 # has unlocked the freeze but not downloaded it: a shock credit into the cart, Buy and the cart's
 # confirmation, with the profile as it was until the confirmation's yes, and the gems and the
 # credits bought in it right after; then the freeze's download. After a restart the shop shows the
@@ -18,6 +18,8 @@ held="credits, usage_credits_shock_ll_easy, freeze_ll_downloaded"
 expect_row "$held" "60|1|0" "the prepared profile"
 
 start_game
+step "the window's icon: the game's own"
+until_holds 10 window_icon_is "$(dirname "$0")/../../packaging/icons/128x128/apps/example.velmora.VezurIzavur.png"
 step "the title's Shop button"
 until_seen 60 looks_like menu_shop
 click_until menu_shop 20 shows shop_add
