@@ -196,6 +196,7 @@ until_seen() {
   local limit=$1
   shift
   local deadline=$((SECONDS + limit))
+  e2e_distance=""
   while [ $SECONDS -le $deadline ]; do
     alive
     if grab && "$@"; then return 0; fi
@@ -211,6 +212,7 @@ click_until() {
   local name=$1 limit=$2
   shift 2
   local deadline=$((SECONDS + limit)) wait_until
+  e2e_distance=""
   while [ $SECONDS -le $deadline ]; do
     alive
     click "$name"
