@@ -147,7 +147,7 @@ click() {
 
 # A real key press, into the focused game window.
 key() {
-  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  timeout 5 xdotool windowfocus --sync "$wid" 2>/dev/null || true
   xdotool key "$1"
 }
 
