@@ -1,19 +1,20 @@
 // Where the real-window tests (tests/e2e/*.sh) click, and what they expect to see there, taken
-// from the game itself: each part walks the game on the harness to the state a window test
-// reaches, asks the same question a finger or a key asks (checkTap) of every button that test
-// clicks, and notes the button's centre in window pixels and the colour drawn around it. So moved
-// or repainted art moves the clicks and the colours the window tests wait for.
+// from the game itself: each walk takes the game on the harness to the state a window test
+// reaches, asks the question a finger or a key asks (checkTap) of every button that test clicks,
+// and notes the button's centre in window pixels, its box and its look (the colours at nine points
+// of the box). So moved or repainted art moves the clicks and the looks the window tests wait for.
 //
 // Run by the window tests as
-//   VI_E2E_BUTTONS=FILE VI_E2E_WINDOW=640x1136 test_e2e --gtest_filter='ButtonPositions.*'
-// which appends "name x y r g b" lines to FILE. In the suite (no VI_E2E_BUTTONS) the same walks
-// run and check that every one of those buttons can still be reached and tapped.
+//   VI_E2E_BUTTONS=FILE VI_E2E_WINDOW=640x1136 test_e2e --gtest_filter='ButtonPositions.<walk>'
+// which appends "name x y left top width height" and 27 colour values a line to FILE. In the suite
+// (no VI_E2E_BUTTONS) the same walks run and check that every one of those buttons can still be
+// reached and tapped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
