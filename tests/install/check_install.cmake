@@ -1,5 +1,6 @@
 # Installs the build into a fresh prefix and plays a scripted run from there: the installed game
-# must find its files under the prefix, not in the source tree. Then validates the desktop files.
+# must find its files under the prefix, not in the source tree. Checks the icons at every size,
+# that the installed game's window gets one, and validates the desktop files.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSCRIPT=... -P check_install.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -49,6 +50,20 @@ file(READ ${PREFIX}/storage/debug.log log)
 string(FIND "${log}" "data from ${PREFIX}/share/vezur-izavur" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the installed game did not read its files from the prefix:\n${log}")
+endif()
+
+# A short run in a window (SDL's offscreen driver, as the suite sets it): the installed game gives
+# its window the installed icon, found beside its own files.
+file(WRITE ${PREFIX}/short.txt "wait 200\n")
+execute_process(COMMAND ${PREFIX}/bin/vezur-izavur --script ${PREFIX}/short.txt --storage-dir ${PREFIX}/storage-window
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the installed game's run in a window failed (${rc}):\n${out}${err}")
+endif()
+file(READ ${PREFIX}/storage-window/debug.log log)
+string(FIND "${log}" "window icon: ${PREFIX}/share/icons/hicolor/128x128/apps/${icon_name}.png (128x128)" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game's window did not get the installed icon:\n${log}")
 endif()
 
 find_program(DESKTOP_VALIDATE desktop-file-validate)
