@@ -13,8 +13,9 @@ export SDL_AUDIODRIVER=disk
 # The device's file holds 16-bit stereo at 44.1 kHz: 176400 bytes a second; silence is zeros.
 second=176400
 audio_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-# The bytes that are not zero in COUNT bytes of FILE from FROM on.
-nonzero() { tail -c +$(($2 + 1)) "$1" | head -c "$3" | tr -d '\000' | wc -c; }
+# The bytes that are not zero in COUNT bytes of FILE from FROM on. (dd reads just those bytes:
+# a head cutting a tail short would end the tail with SIGPIPE while the device writes on.)
+nonzero() { dd if="$1" bs=65536 iflag=skip_bytes,count_bytes skip="$2" count="$3" status=none | tr -d '\000' | wc -c; }
 # Waits (at most LIMIT seconds) until FILE holds SIZE bytes.
 until_audio() {
   local file=$1 size=$2 limit=$3
