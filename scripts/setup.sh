@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   bible-kjv bible-kjv-text
   fonts-quicksand fonts-ebgaramond fonts-dejavu-core
-  xvfb xauth xdotool x11-apps imagemagick sqlite3 libgl1-mesa-dri
+  xvfb xauth xdotool x11-apps x11-utils imagemagick sqlite3 libgl1-mesa-dri
   desktop-file-utils appstream
   xvfb xdotool
   "$@"

@@ -31,6 +31,20 @@ class TracingBrowser final : public platform::Browser {
   }
 };
 
+// The window's icon, the desktop entry's own (Icon=example.velmora.VezurIzavur): in the icon
+// theme beside an installed game (share/icons/hicolor next to share/vezur-izavur), else in the
+// source tree's packaging/icons. None found: the window keeps SDL's icon.
+std::filesystem::path windowIcon() {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path("128x128") / "apps" / "example.velmora.VezurIzavur.png";
+  const fs::path app = platform::Assets::appDir();
+  std::error_code ec;
+  for (const fs::path& p : {(app / ".." / "icons" / "hicolor" / file).lexically_normal(), app / "packaging" / "icons" / file})
+    if (fs::is_regular_file(p, ec)) return p;
+  platform::trace("window icon: none beside " + app.string());
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,12 +161,15 @@ int main(int argc, char** argv) {
       } else {
         platform::WindowedOptions wo;
         wo.afterTurn = [&runner] { runner.afterTurn(); };
+        wo.icon = windowIcon();
         platform::runWindowed(rt, wo);
       }
       // A window closed before the script ended did not play it through.
       exitCode = runner.finished() ? runner.exitCode() : platform::ScriptRunner::kStepFailed;
     } else {
-      platform::runWindowed(rt);
+      platform::WindowedOptions wo;
+      wo.icon = windowIcon();
+      platform::runWindowed(rt, wo);
     }
     platform::PerfLog::mark("end");
     if (auto placed = headless ? std::nullopt : rt.renderer().windowPlacement()) {

@@ -9,7 +9,7 @@
 #
 #   tests/e2e/title_to_game.sh BINARY [DATA_DIR]
 #
-# Run it under a display of its own: xvfb-run -a -s "-screen 0 1280x1280x24" tests/e2e/title_to_game.sh ...
+# Run it under a display of its own: tests/e2e/xvfb.sh bash tests/e2e/title_to_game.sh BINARY
 # Every wait is a bounded poll for something to appear on screen or on disk.
 set -euo pipefail
 
@@ -37,7 +37,7 @@ trap finish EXIT
 fail() { echo "e2e: $*" >&2; exit 1; }
 step() { echo "e2e: [${SECONDS} s] $*"; }
 
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run me under xvfb-run"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY: run me under tests/e2e/xvfb.sh"
 for tool in xdotool xwd convert sqlite3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (bash scripts/setup.sh installs it)"
 done

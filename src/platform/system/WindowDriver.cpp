@@ -1,6 +1,7 @@
 #include "platform/system/WindowDriver.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +78,27 @@ class FrameTiming {
   double longestGap_ = 0, longestTurn_ = 0;
 };
 
+// Gives the window its icon; a file that cannot be read leaves SDL's own, after a trace line.
+void setIcon(Renderer& renderer, const std::filesystem::path& png) {
+  SDL_Window* window = sdlWindowOf(renderer);
+  if (!window || png.empty()) return;
+  std::string why;
+  auto pixels = loadIconPixels(png, &why);
+  if (!pixels) {
+    trace("window icon: " + why);
+    return;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels->argb.data(), pixels->width, pixels->height, 32,
+                                                            pixels->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    trace(std::string("window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+  SDL_FreeSurface(surface);
+  trace("window icon: " + png.string() + " (" + std::to_string(pixels->width) + "x" + std::to_string(pixels->height) + ")");
+}
+
 class Driver {
  public:
   Driver(Runtime& rt, const WindowedOptions& o)
@@ -91,6 +113,7 @@ class Driver {
       SDL_PushEvent(&e);  // SDL's event queue takes pushes from any thread
     });
     rt_.renderer().setShowDamage(debug_.damage);
+    setIcon(rt_.renderer(), options_.icon);
   }
   ~Driver() {
     rt_.loop().setWakeHandler(nullptr);
@@ -301,6 +324,49 @@ class Driver {
 };
 
 }  // namespace
+
+std::optional<IconPixels> loadIconPixels(const std::filesystem::path& png, std::string* why) {
+  auto failed = [&](const std::string& reason) -> std::optional<IconPixels> {
+    if (why) *why = "cannot read " + png.string() + ": " + reason;
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(png, ec)) return failed("no such file");
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  const cairo_status_t status = cairo_surface_status(image);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(image);
+    return failed(cairo_status_to_string(status));
+  }
+  cairo_surface_flush(image);
+  IconPixels out;
+  out.width = cairo_image_surface_get_width(image);
+  out.height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const cairo_format_t format = cairo_image_surface_get_format(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  if (!data || out.width <= 0 || out.height <= 0 || out.width > 1024 || out.height > 1024 ||
+      (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+    cairo_surface_destroy(image);
+    return failed("not an icon of up to 1024 x 1024 pixels in colour");
+  }
+  out.argb.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  for (int y = 0; y < out.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint32_t p = row[x];
+      // cairo keeps colours multiplied by their alpha; the window wants them as drawn.
+      const std::uint32_t a = format == CAIRO_FORMAT_RGB24 ? 255 : p >> 24;
+      auto channel = [&](int shift) -> std::uint32_t {
+        const std::uint32_t c = (p >> shift) & 0xFF;
+        return a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+      };
+      out.argb.push_back(a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0));
+    }
+  }
+  cairo_surface_destroy(image);
+  return out;
+}
 
 void runWindowed(Runtime& runtime, const WindowedOptions& options) {
   Driver d(runtime, options);
