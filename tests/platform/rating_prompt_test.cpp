@@ -287,6 +287,9 @@ TEST(RatingPrompt, CountsSurviveAKill) {
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  // The writer may have counted on after the last read above: what it reported before the kill landed
+  // is still in the pipe, and the writer is gone, so the pipe ends once that is read.
+  for (int v = 0; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) last = v;
   close(fds[0]);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   ASSERT_GE(last, 25);
