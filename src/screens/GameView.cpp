@@ -222,6 +222,7 @@ void GameView::getChoiceValue(int slot) {
     if (tracking_) tracking_->trackEvent("Game Play", "Trivia Question - Wrong", label);
     if (tapped) tapped->gotoAndPlay("wrong");
     if (correctClip_) correctClip_->gotoAndPlay("correct");
+    noteMissed(chosen, false);
     choiceWrong();
   } else {
     if (tracking_) tracking_->trackEvent("Game Play", "Trivia Question - Correct", label);
@@ -253,6 +254,7 @@ void GameView::choiceWrong() {
 
 void GameView::timesUp() {
   questionOpen_ = false;
+  noteMissed("", true);
   showReference();
   if (correctClip_) correctClip_->gotoAndPlay("wrong");
   lockInterface(true);
@@ -260,6 +262,22 @@ void GameView::timesUp() {
   sound_->randomSound("error");
   destroy();
   if (game_) game_->nextQuestion();
+}
+
+void GameView::noteMissed(const std::string& chosen, bool timedOut) {
+  if (!game_) return;
+  Game::Missed missed;
+  missed.question = questionText_;
+  missed.chosen = chosen;
+  missed.timedOut = timedOut;
+  if (question_) {
+    missed.right = question_->getAnswer();
+    missed.reference = question_->getBibleReference();
+    // A record without its verse has " - " where the verse would be.
+    const std::string& verse = question_->getBibleVerse();
+    if (verse.find_first_not_of(" -") != std::string::npos) missed.verse = verse;
+  }
+  game_->addMissed(std::move(missed));
 }
 
 void GameView::showAnswer() {

@@ -98,6 +98,8 @@ class GameView : public VezurIzavur {
   void getChoiceValue(int slot);
   void choiceCorrect();
   void choiceWrong();
+  // Keeps a missed question for the end screen's review.
+  void noteMissed(const std::string& chosen, bool timedOut);
   void pickWrongAnswer(int slot);
   void pointCountUp();
   void pointAnimation(platform::DisplayObject* points, double homeY);
