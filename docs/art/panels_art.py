@@ -24,6 +24,10 @@ INK = '#2B2340'
 PAPER_EDGE = '#E8D3A2'
 GOLD = '#FFC23D'
 
+# The round close button of every card sits at the top right of what a phone held upright still
+# shows of the frame (x 64..576).
+CLOSE_X = 488
+
 SOFT = '<filter id="soft" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>'
 
 
@@ -429,7 +433,7 @@ def help_card():
                 {'name': 'content', 'symbol': 'panels/help_content.svg', 'x': card_x, 'y': card_y}]
     children += [at(o) for o in icons] + [at(o) for o in fields]
     children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_help.svg', 'x': 320 - rw / 2, 'y': card_y - 46},
-                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 26}]
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 26}]
     clip('HelpPanelView', {'name': 'HelpPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                            'children': children})
 
@@ -474,7 +478,7 @@ def info_card():
         children.append({'name': name, 'clip': 'InfoLinkButton', 'x': 80, 'y': y})
         y += 84
     children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_info.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
-                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24}]
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 24}]
     clip('InfoPanelView', {'name': 'InfoPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                            'children': children})
 
@@ -503,7 +507,7 @@ def pause_card():
         {'name': 'words', 'symbol': 'panels/pause_words.svg', 'x': card_x, 'y': card_y},
         {'name': 'pause_btn', 'clip': 'PauseResumeButton', 'x': 100, 'y': card_y + 500},
         {'name': 'ribbon', 'symbol': 'panels/ribbon_pause.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
-        {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24},
+        {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 24},
     ]
     clip('PausePanelView', {'name': 'PausePanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                             'children': children})

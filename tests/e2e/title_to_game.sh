@@ -218,7 +218,7 @@ step "the first question, and the Bible help over it after two ticks of the cloc
 until_seen 30 help_up
 keep 4_onboarding
 step "closing the help"
-click_until 578 489 help_gone
+click_until 532 489 help_gone
 until_seen 10 answer_waiting
 keep 5_question
 step "an answer"

@@ -1,0 +1,135 @@
+// A phone held upright (360 x 800, 9:20) shows only the middle of the design frame: the layout
+// fills the height and crops the sides. Every screen is walked there, and nothing a player taps
+// and no text may lie outside the window.
+#include <sstream>
+
+#include "platform/script/TapCheck.h"
+#include "screens/EndView.h"
+#include "screens/ReviewPanelView.h"
+#include "screens/ShopFixture.h"
+
+namespace screens_testing {
+namespace {
+
+constexpr int kW = 360, kH = 800;
+
+GameHarness::Options narrow() {
+  GameHarness::Options o;
+  o.width = kW;
+  o.height = kH;
+  return o;
+}
+
+platform::Rect worldRect(const platform::DisplayObject& o, const platform::Rect& local) {
+  const auto t = o.worldTransform();
+  const platform::Point p[4] = {t.apply({local.x, local.y}), t.apply({local.right(), local.y}),
+                                t.apply({local.x, local.bottom()}), t.apply({local.right(), local.bottom()})};
+  double l = p[0].x, r = p[0].x, top = p[0].y, b = p[0].y;
+  for (const auto& q : p) {
+    l = std::min(l, q.x);
+    r = std::max(r, q.x);
+    top = std::min(top, q.y);
+    b = std::max(b, q.y);
+  }
+  return {l, top, r - l, b - top};
+}
+
+bool inside(const platform::Rect& r) {
+  constexpr double kSlack = 1.0;  // a pixel of rounding
+  return r.x >= -kSlack && r.y >= -kSlack && r.right() <= kW + kSlack && r.bottom() <= kH + kSlack;
+}
+
+std::string describe(const platform::Rect& r) {
+  std::ostringstream s;
+  s << "x " << static_cast<int>(r.x) << ".." << static_cast<int>(r.right()) << ", y " << static_cast<int>(r.y) << ".."
+    << static_cast<int>(r.bottom());
+  return s.str();
+}
+
+// Everything shown that takes a tap, and every text shown, that reaches outside the window.
+void walk(const platform::DisplayObject& o, double alpha, std::vector<std::string>& out) {
+  if (!o.visible()) return;
+  alpha *= o.alpha();
+  if (o.hasTapListener() && o.mouseEnabled()) {
+    const auto r = o.worldBounds();
+    if (!inside(r)) out.push_back("button " + o.path() + " at " + describe(r));
+  }
+  if (auto* t = dynamic_cast<const platform::TextField*>(&o); t && !t->text().empty() && alpha > 0.05) {
+    const auto r = worldRect(*t, t->fit().textRect);
+    if (!inside(r)) out.push_back("text " + o.path() + " \"" + t->text() + "\" at " + describe(r));
+  }
+  if (auto* c = dynamic_cast<const platform::Container*>(&o))
+    for (int i = 0; i < c->numChildren(); ++i) walk(*c->childAt(i), alpha, out);
+}
+
+void expectInside(GameHarness& h, const std::string& where) {
+  SCOPED_TRACE(where);
+  std::vector<std::string> out;
+  walk(h.stage(), 1.0, out);
+  for (const auto& o : out) ADD_FAILURE() << where << ": " << o;
+}
+
+bool tappable(GameHarness& h, const std::string& path) { return platform::checkTap(h.stage(), path).ok(); }
+
+void waitFor(GameHarness& h, const std::string& path, platform::Duration limit = 10s) {
+  ASSERT_TRUE(h.advanceUntil([&] { return tappable(h, path); }, limit)) << path << ": "
+                                                                          << platform::checkTap(h.stage(), path).problem;
+}
+
+// A new player's way through a game in the narrow window: the menu, the level card, the
+// one-time help, a question, the help, information and pause cards, the Bible pop-up, a judged
+// answer, the end screen and its review.
+TEST(SafeArea, AGameInANarrowWindow) {
+  GameHarness h(narrow());
+  h.startAtMainMenu();
+  expectInside(h, "main menu");
+  ASSERT_TRUE(h.tap("menuView/play_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "levelPanel/easy_btn"));
+  expectInside(h, "level card");
+  ASSERT_TRUE(h.tap("levelPanel/easy_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "onBoardingView/close_btn"));
+  h.advance(600ms);
+  expectInside(h, "one-time help");
+  ASSERT_TRUE(h.tap("onBoardingView/close_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/answer_1_mov"));
+  h.advance(1500ms);
+  expectInside(h, "question");
+
+  for (const char* card : {"help", "info"}) {
+    ASSERT_TRUE(h.tap(std::string("gameView/") + card + "_btn"));
+    const std::string panel = std::string(card) + "Panel/close_btn";
+    ASSERT_NO_FATAL_FAILURE(waitFor(h, panel));
+    expectInside(h, std::string(card) + " card");
+    ASSERT_TRUE(h.tap(panel));
+    h.advance(500ms);  // the card has slid away
+    ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/answer_1_mov"));
+  }
+  vz::Panels::getInstance().showPausePanel("test");
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "pausePanel/pause_btn"));
+  expectInside(h, "pause card");
+  ASSERT_TRUE(h.tap("pausePanel/pause_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/bible_btn_mov"));
+  ASSERT_TRUE(h.tap("gameView/bible_btn_mov"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "modalView/close_pop_btn"));
+  h.advance(800ms);
+  expectInside(h, "Bible pop-up");
+  ASSERT_TRUE(h.tap("modalView/close_pop_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/answer_1_mov"));
+  auto& view = *h.app().gameView;
+  ASSERT_TRUE(h.tap(GameScreen::answer(view.correctSlot() == 1 ? 2 : 1)));
+  h.advance(700ms);
+  expectInside(h, "judged answer");
+
+  // The rest runs out on the clock, a heart each time.
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "endView/playAgainBtn", 300s));
+  h.advance(7s);  // the count-ups
+  expectInside(h, "end screen");
+  ASSERT_TRUE(h.tap("endView/review_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "endView/reviewPanel/next_btn"));
+  expectInside(h, "review card");
+  ASSERT_TRUE(h.tap("endView/reviewPanel/done_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "endView/shopBtn"));
+}
+
+}  // namespace
+}  // namespace screens_testing
