@@ -33,11 +33,21 @@ constexpr const char* kGauges[] = {"shock_notification/icon", "freeze_notificati
 
 }  // namespace
 
+namespace {
+constexpr double kFit = 512.0 / 624.0;
+constexpr double kFitX = 64 - 8 * kFit;
+constexpr double kFitY = 80;
+}  // namespace
+
 ShopView::ShopView() : SingleInstance<ShopView>("ShopView.. use getInstance()") {
   setVisible(false);
   auto* clip = setArt("ShopView");
   if (!clip) return;
   clip->gotoAndStop(1);
+  // The shop is drawn edge to edge (x 8..632). It is shown a little smaller, in the middle of
+  // the frame, so that a phone held upright, which sees only x 64..576 of it, sees every row whole.
+  clip->setScale(kFit);
+  clip->setPosition(kFitX, kFitY);
   for (const char* gauge : kGauges) {
     const std::string g = gauge;
     if (auto* bar = part(g + "/bar")) {

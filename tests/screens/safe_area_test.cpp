@@ -131,5 +131,28 @@ TEST(SafeArea, AGameInANarrowWindow) {
   ASSERT_NO_FATAL_FAILURE(waitFor(h, "endView/shopBtn"));
 }
 
+// The shop with gems to spend: its rows, the cart, the confirmation, and its help card.
+TEST(SafeArea, TheShopInANarrowWindow) {
+  Menu m(narrow());
+  auto& h = m.h();
+  m.user()["credits"] = 50;
+  m.openShop();
+  h.advance(600ms);
+  expectInside(h, "shop");
+  ASSERT_TRUE(h.tap("shopView/shock_easy/add_btn"));
+  h.advance(300ms);
+  expectInside(h, "shop with a filled cart");
+  if (const char* d = std::getenv("VI_SAFE_AREA_SHOTS"); d && *d) h.screenshot(std::filesystem::path(d) / "shop_narrow.png");
+  ASSERT_TRUE(h.tap("shopView/cart/buy_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "notificationView/yesBTN"));
+  h.advance(500ms);
+  expectInside(h, "cart confirmation");
+  ASSERT_TRUE(h.tap("notificationView/cancelBTN"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "shopView/help_btn"));
+  ASSERT_TRUE(h.tap("shopView/help_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "helpPanel/close_btn"));
+  expectInside(h, "help card over the shop");
+}
+
 }  // namespace
 }  // namespace screens_testing
