@@ -62,6 +62,7 @@ GameView::GameView() {
   auto* clip = setArt("GameView");
   if (!clip) return;
   clip->gotoAndStop(1);
+  if (auto* score = part("score_mov")) scoreScale_ = score->scaleX();
   for (const char* hidden : {"ice", "lockdown", "ten_points", "twenty_points", "thirty_points"})
     if (auto* p = part(hidden)) p->setVisible(false);
   for (int slot = 1; slot <= 4; ++slot)
@@ -367,8 +368,10 @@ void GameView::resetPoint(platform::DisplayObject* points, double homeY) {
 void GameView::pulsePoint() {
   auto* score = part("score_mov");
   if (!score) return;
-  tweens().to(score, 500ms, {.scaleX = 1.5, .scaleY = 1.5}).onComplete([score] {
-    tweens().to(score, 500ms, {.scaleX = 1, .scaleY = 1});
+  // Swells to half as big again as it is drawn, and back.
+  const double size = scoreScale_;
+  tweens().to(score, 500ms, {.scaleX = 1.5 * size, .scaleY = 1.5 * size}).onComplete([score, size] {
+    tweens().to(score, 500ms, {.scaleX = size, .scaleY = size});
   });
 }
 

@@ -160,6 +160,7 @@ class GameView : public VezurIzavur {
   platform::Tween pointSwell_, pointFlight_;
   platform::DisplayObject* flyingPoints_ = nullptr;
   double flyingHomeY_ = 0;
+  double scoreScale_ = 1;
 
   Player* player_ = nullptr;
   SoundControl* sound_ = nullptr;
