@@ -15,6 +15,7 @@
 #include "services/Rating.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -133,14 +134,14 @@ void EndView::readyState() {
 }
 
 void EndView::armButtons() {
-  if (auto* b = part("playAgainBtn")) b->setTapListener([this] { playAgainEvent(); });
-  if (auto* b = part("gospelBtn")) b->setTapListener([this] { goToGospelPres(); });
-  if (auto* b = part("shopBtn")) b->setTapListener([this] { openShop(); });
+  if (auto* b = part("playAgainBtn")) onPress(b, [this] { playAgainEvent(); });
+  if (auto* b = part("gospelBtn")) onPress(b, [this] { goToGospelPres(); });
+  if (auto* b = part("shopBtn")) onPress(b, [this] { openShop(); });
   // The review takes a press only when the game missed something to review.
   const bool missed = game_ && !game_->missed().empty();
   if (auto* b = clipAt("review_btn")) {
     b->gotoAndStop(missed ? "on" : "off");
-    if (missed) b->setTapListener([this] { openReview(); });
+    if (missed) onPress(b, [this] { openReview(); });
     else b->removeTapListener();
   }
 }

@@ -18,6 +18,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -145,7 +146,7 @@ void GameView::enableAnswers(const std::string& questionType) {
   if (questionType == "MC") taking = 4;
   if (questionType == "TF") taking = 2;
   for (int slot = 1; slot <= taking; ++slot)
-    if (auto* a = answerClip(slot)) a->setTapListener([this, slot] { getChoiceValue(slot); });
+    if (auto* a = answerClip(slot)) onPress(a, [this, slot] { getChoiceValue(slot); });
 }
 
 void GameView::removeAnswerTaps() {
@@ -160,17 +161,17 @@ void GameView::wireMenuButtons() {
 }
 
 void GameView::helpBtnListner() {
-  if (auto* help = part("help_btn")) help->setTapListener([this] { panels_->showHelpPanel("game"); });
+  if (auto* help = part("help_btn")) onPress(help, [this] { panels_->showHelpPanel("game"); });
 }
 
 void GameView::infoBtnListner() {
-  if (auto* info = part("info_btn")) info->setTapListener([this] { panels_->showInfoPanel("game"); });
+  if (auto* info = part("info_btn")) onPress(info, [this] { panels_->showInfoPanel("game"); });
 }
 
 void GameView::setMuteBtnListner() {
   if (auto* mute = clipAt("mute_btn")) {
     mute->gotoAndStop(player_ && player_->getMuteState() != 0 ? "on" : "off");
-    mute->setTapListener([this] {
+    onPress(mute, [this] {
       if (player_) player_->muteSound();
     });
   }
@@ -567,10 +568,10 @@ void GameView::setLLBTNState(const std::string& lifeline) {
 void GameView::setLifeLineBTNListener(const std::string& lifeline) {
   auto* button = part(buttonOf(lifeline));
   if (!button) return;
-  if (lifeline == "bible") button->setTapListener([this] { bibleBTNHandler(); });
-  if (lifeline == "shock") button->setTapListener([this] { shockBTNHandler(); });
-  if (lifeline == "freeze") button->setTapListener([this] { freezeBTNHandler(); });
-  if (lifeline == "call") button->setTapListener([this] { callBTNHandler(); });
+  if (lifeline == "bible") onPress(button, [this] { bibleBTNHandler(); });
+  if (lifeline == "shock") onPress(button, [this] { shockBTNHandler(); });
+  if (lifeline == "freeze") onPress(button, [this] { freezeBTNHandler(); });
+  if (lifeline == "call") onPress(button, [this] { callBTNHandler(); });
 }
 
 void GameView::bibleBTNHandler() { lifeLineTapped("bible", "Bible Lifeline Button Pressed", "lifeline"); }

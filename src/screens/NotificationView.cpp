@@ -10,6 +10,7 @@
 #include "profile/Player.h"
 #include "screens/PanelBGView.h"
 #include "services/Tracking.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -69,7 +70,7 @@ void NotificationView::setTextAt(const std::string& path, const std::string& tex
 }
 
 void NotificationView::arm(const char* button, std::function<void()> fn) {
-  if (auto* b = part(button)) b->setTapListener(std::move(fn));
+  if (auto* b = part(button)) onPress(b, std::move(fn));
 }
 
 void NotificationView::disarm(const char* button) {

@@ -7,6 +7,7 @@
 #include "screens/OnBoardingBGView.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -50,8 +51,8 @@ void OnBoardingView::showHelp() {
   if (onBoardingBG_) onBoardingBG_->two();
   if (sound_) sound_->playMenuUpSound();
   if (tracking_) tracking_->changeScene("OnBoarding", true);
-  if (auto* close = part("close_btn")) close->setTapListener([this] { closeHelp(); });
-  if (auto* copy = part("fake_bible_btn_mov")) copy->setTapListener([this] { LL_BTN_Handler(); });
+  if (auto* close = part("close_btn")) onPress(close, [this] { closeHelp(); });
+  if (auto* copy = part("fake_bible_btn_mov")) onPress(copy, [this] { LL_BTN_Handler(); });
 }
 
 void OnBoardingView::pulse() {

@@ -6,6 +6,7 @@
 #include "platform/display/Clip.h"
 #include "platform/system/Runtime.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -126,7 +127,7 @@ void ReviewPanelView::fitWhole(const char* name, const std::string& text, bool h
 void ReviewPanelView::setButton(const char* name, bool on, std::function<void()> action) {
   auto* b = part(name);
   if (!b) return;
-  if (on) b->setTapListener(std::move(action));
+  if (on) onPress(b, std::move(action));
   else b->removeTapListener();
 }
 

@@ -13,6 +13,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -93,7 +94,7 @@ void ShopView::setTextAt(const std::string& path, const std::string& text) {
 }
 
 void ShopView::arm(const std::string& button, std::function<void()> fn) {
-  if (auto* b = part(button)) b->setTapListener(std::move(fn));
+  if (auto* b = part(button)) onPress(b, std::move(fn));
 }
 
 void ShopView::disarm(const std::string& button) {
