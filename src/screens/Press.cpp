@@ -23,6 +23,7 @@ void showPressed(platform::DisplayObject& button) {
 
 void onPress(platform::DisplayObject* button, std::function<void()> action) {
   if (!button) return;
+  // The listener belongs to the button, so the button it names is there whenever it runs.
   button->setTapListener([button, action = std::move(action)] {
     showPressed(*button);
     if (action) action();

@@ -2,6 +2,8 @@
 // (or the key that stands for it) lands, and eases back; the action itself runs at once.
 #include "app/App.h"
 #include "app/Keyboard.h"
+#include "platform/script/TapCheck.h"
+#include "screens/NotificationView.h"
 #include "screens/PanelsFixture.h"
 #include "screens/Press.h"
 
@@ -41,6 +43,22 @@ TEST(PressedLook, AnAnswerByKeyLooksPressed) {
   EXPECT_EQ(shade(g, answer), kWhite);
   // The other answers were never pressed.
   EXPECT_EQ(shade(g, GameScreen::answer(g.wrongSlot())), kWhite);
+}
+
+// The notification cards' tap areas are drawn apart from their faces: the face shows the press.
+TEST(PressedLook, ANotificationButtonPressesItsFace) {
+  GameScreen g({simpleMC()});
+  auto& notes = *g.h().app().notificationView;
+  bool closed = false;
+  notes.showAward("shock", [&] { closed = true; });
+  ASSERT_TRUE(g.h().advanceUntil([&] { return platform::checkTap(g.h().stage(), "notificationView/okBTN").ok(); }, 3s));
+  EXPECT_EQ(shade(g, "notificationView/ok_face"), kWhite);
+  ASSERT_TRUE(g.h().tap("notificationView/okBTN"));
+  auto* face = g.h().find("notificationView/ok_face");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->tint(), kPressed);
+  g.h().advance(600ms);
+  EXPECT_TRUE(closed);
 }
 
 }  // namespace

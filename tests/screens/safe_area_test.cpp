@@ -6,6 +6,7 @@
 #include "platform/script/TapCheck.h"
 #include "screens/EndView.h"
 #include "screens/ReviewPanelView.h"
+#include "screens/PanelsFixture.h"
 #include "screens/ShopFixture.h"
 
 namespace screens_testing {
@@ -152,6 +153,50 @@ TEST(SafeArea, TheShopInANarrowWindow) {
   ASSERT_TRUE(h.tap("shopView/help_btn"));
   ASSERT_NO_FATAL_FAILURE(waitFor(h, "helpPanel/close_btn"));
   expectInside(h, "help card over the shop");
+}
+
+// The lifelines at work, and the notification cards: an award, the reminder after a game and a
+// download's confirmation.
+TEST(SafeArea, LifelinesAndNotificationsInANarrowWindow) {
+  BankDir bank({simpleMC()});
+  GameHarness::Options o = narrow();
+  o.appDir = bank.dir();
+  GameHarness h(o);
+  h.startAtMainMenu();
+  vz::Player::getInstance().updateBoardingValue();
+  allReady(2);
+  ASSERT_TRUE(h.tap("menuView/play_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "levelPanel/easy_btn"));
+  ASSERT_TRUE(h.tap("levelPanel/easy_btn"));
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/lighting_btn_mov"));
+  h.advance(1200ms);
+  expectInside(h, "lifelines ready");
+  ASSERT_TRUE(h.tap("gameView/lighting_btn_mov"));
+  h.advance(2300ms);
+  expectInside(h, "shock");
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/freeze_btn_mov"));
+  ASSERT_TRUE(h.tap("gameView/freeze_btn_mov"));
+  h.advance(3400ms);
+  expectInside(h, "freeze");
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "gameView/call_zibbo_btn_mov"));
+  ASSERT_TRUE(h.tap("gameView/call_zibbo_btn_mov"));
+  h.advance(2700ms);
+  expectInside(h, "call");
+
+  auto& notes = *h.app().notificationView;
+  notes.showAward("freeze", [] {});
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "notificationView/okBTN"));
+  expectInside(h, "award");
+  ASSERT_TRUE(h.tap("notificationView/okBTN"));
+  h.advance(600ms);
+  notes.showEndNotification("call", [] {});
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "notificationView/laterBTN"));
+  expectInside(h, "award reminder");
+  ASSERT_TRUE(h.tap("notificationView/laterBTN"));
+  h.advance(600ms);
+  notes.showConfirm("freeze", [] {}, [](const std::string&) {});
+  ASSERT_NO_FATAL_FAILURE(waitFor(h, "notificationView/cancelBTN"));
+  expectInside(h, "download confirmation");
 }
 
 }  // namespace
