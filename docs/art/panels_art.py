@@ -500,8 +500,9 @@ def pause_card():
     card('card_pause.svg', cw, ch, 'parchment card of the pause')
     rw, _ = ribbon('ribbon_pause.svg', 380, 'PAUSED')
     card_x, card_y = 320 - (cw + 24) / 2, 270
-    zz = (words(cw - 110, 150, 'z', 34, '#9FB3FF') + words(cw - 84, 120, 'z', 42, '#7E95E8') +
-          words(cw - 52, 84, 'z', 52, '#5A7BE8'))
+    # Clear of the close button above them.
+    zz = (words(cw - 116, 176, 'z', 34, '#9FB3FF') + words(cw - 90, 146, 'z', 42, '#7E95E8') +
+          words(cw - 60, 112, 'z', 52, '#5A7BE8'))
     line = words(cw / 2 + 12, 438, 'Zibbo keeps your place.', 28, INK, 'middle')
     line2 = words(cw / 2 + 12, 474, 'The clock waits until you come back.', 22, '#6B5B3E', 'middle', bold=False)
     svg('pause_words.svg', cw + 24, ch + 28, 'pause card: words', '\n  '.join([zz, line, line2]))
