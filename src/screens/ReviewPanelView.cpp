@@ -64,10 +64,7 @@ void ReviewPanelView::close() {
                .tweens()
                .to(this, kSlide, {.y = kBelow})
                .ease(platform::Ease::SineInOut)
-               .onComplete([this] {
-                 hideToBack();
-                 if (auto closed = closed_) closed();
-               });
+               .onComplete([this] { hideToBack(); });
 }
 
 void ReviewPanelView::closeNow() {

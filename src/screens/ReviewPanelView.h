@@ -29,12 +29,11 @@ class ReviewPanelView : public VezurIzavur {
 
   // Slides up on the first page of `missed`; with nothing missed it stays away.
   void open(std::vector<Game::Missed> missed);
-  // Slides down; then `closed` runs, if set.
+  // Slides down and hides.
   void close();
   // Gone at once, unwired (the end screen is leaving).
   void closeNow();
 
-  void onClosed(std::function<void()> closed) { closed_ = std::move(closed); }
   bool isOpen() const { return open_; }
   // The page shown (from 0) and how many there are.
   int page() const { return page_; }
@@ -57,7 +56,6 @@ class ReviewPanelView : public VezurIzavur {
   bool open_ = false;
   bool arrived_ = false;
   platform::Tween slide_;
-  std::function<void()> closed_;
   SoundControl* sound_ = nullptr;
 };
 
