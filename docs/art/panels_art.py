@@ -24,6 +24,10 @@ INK = '#2B2340'
 PAPER_EDGE = '#E8D3A2'
 GOLD = '#FFC23D'
 
+# The round close button of every card sits at the top right of what a phone held upright still
+# shows of the frame (x 64..576).
+CLOSE_X = 488
+
 SOFT = '<filter id="soft" x="-30%" y="-30%" width="160%" height="160%"><feGaussianBlur stdDeviation="5"/></filter>'
 
 
@@ -282,14 +286,15 @@ def level_card():
 # --- the help card --------------------------------------------------------------------------------
 
 def help_card():
-    cw, ch = 584, 980
+    # Everything a player reads stays inside x 64..576 of the frame, which a phone held upright shows.
+    cw, ch = 536, 980
     card('card_help.svg', cw, ch, 'parchment card of the help')
     rw, _ = ribbon('ribbon_help.svg', 430, 'HOW TO PLAY')
     card_x, card_y = 320 - (cw + 24) / 2, 86
     # Everything below is drawn in card coordinates (the card's SVG origin).
     L = 40          # left edge of the content inside the card
     R = cw - 8      # right edge
-    TX = L + 212    # where the words of the first rows begin
+    TX = L + 204    # where the words of the first rows begin
     parts = []
     icons = []      # symbols placed by the clip, in card coordinates
     fields = []
@@ -321,19 +326,20 @@ def help_card():
       <path d="M6 0 C6 -4 12 -4 12 0 L12 14 L14 6 C15 2 21 3 20 8 L20 10 C21 6 27 7 26 12 L26 14 C27 10 33 11 32 16 L30 34 C29 40 25 44 18 44 L12 44 C7 44 4 41 2 36 L-6 20 C-8 16 -3 12 1 16 L6 22 Z" fill="#FFE3C4" stroke="{INK}" stroke-width="2.5" stroke-linejoin="round"/>
     </g>
   </g>''')
-    lines(TX, y + 62, 'Tap the right answer before the time runs out.', 25, R - TX - 8)
+    lines(TX, y + 62, 'Tap the right answer before the time runs out.', 23, R - TX)
 
     # 2. Lives.
-    y += 164
+    y += 156
     heading(y, '2  LIVES')
     for i in range(4):
         icons.append({'name': f'heart_{i + 1}', 'symbol': 'game/heart_full.svg', 'x': L + i * 46, 'y': y + 22})
-    lines(TX, y + 40, 'A wrong answer, or none in time, costs a heart.', 25, R - TX - 8)
+    lines(TX, y + 40, 'A wrong answer, or none in time, costs a heart.', 23, R - TX)
 
     # 3. Points and gems.
-    y += 112
+    y += 106
     heading(y, '3  POINTS')
-    chip_w, gap = 160, 12
+    gap = 12
+    chip_w = (R - L - 2 * gap) / 3
     for i, (level, name, face, edge, dark, _) in enumerate(LEVELS):
         cx = L + i * (chip_w + gap)
         cy = y + 20
@@ -347,7 +353,7 @@ def help_card():
     lines(L + 56, y + 116, 'Every right answer wins a gem, too.', 25, R - L - 64)
 
     # 4. Lifelines, two by two: what each does, and how many right answers open it.
-    y += 156
+    y += 150
     heading(y, '4  LIFELINES')
     cells = [
         ('bible', 'lifelines/icon_bible.svg', 'BIBLE', 'Read the verse', None),
@@ -355,7 +361,7 @@ def help_card():
         ('freeze', 'lifelines/icon_freeze.svg', 'FREEZE', 'Stop the clock', 'freeze'),
         ('call', 'lifelines/icon_call.svg', 'GUESS', 'Zibbo tells you', 'call'),
     ]
-    cell_w, cell_h = (R - L - 14) / 2, 136
+    cell_w, cell_h = (R - L - 14) / 2, 132
     for n, (key, icon, name, what, unlock) in enumerate(cells):
         cx = L + (n % 2) * (cell_w + 14)
         cy = y + 22 + (n // 2) * (cell_h + 12)
@@ -364,7 +370,7 @@ def help_card():
                      f'<rect x="{cx + 12}" y="{cy + 12}" width="72" height="72" rx="18" fill="#3A5BC7" stroke="#1B2A6B" stroke-width="2"/>')
         icons.append({'name': f'icon_{key}', 'symbol': icon, 'x': cx + 18, 'y': cy + 18, 'scaleX': 0.75, 'scaleY': 0.75})
         parts.append(words(cx + 96, cy + 38, name, 23, '#3A5BC7', extra=' letter-spacing="1"'))
-        lines(cx + 96, cy + 64, what, 18, cell_w - 100)
+        lines(cx + 94, cy + 64, what, 16.5, cell_w - 96)
         bx, bw = cx + 12, cell_w - 24
         by = cy + 88
         if unlock:
@@ -382,15 +388,23 @@ def help_card():
           19, R - L - 16, fill='#6B5B3E')
     # 5. The keys of a keyboard, two rows of key caps under the lifelines.
     keys_y = y + 30 + 19 * 1.22 + 16
-    rows = [[(['1', '4'], 'answer'), (['B', 'S', 'F', 'C'], 'lifelines'), (['M'], 'mute'), (['Enter'], 'OK')],
-            [(['H'], 'help'), (['I'], 'info'), (['Esc'], 'close or pause'), (['F11'], 'full screen')]]
+    rows = [[(['1', '4'], 'answer'), (['B', 'S', 'F', 'C'], 'lifelines'), (['M'], 'mute')],
+            [(['Enter'], 'OK'), (['Esc'], 'close or pause'), (['F11'], 'full screen')],
+            [(['H'], 'help'), (['I'], 'info'), (['R'], 'review'), (['<', '>'], 'pages')]]
     cap_h, cap_size, label_size = 27, 15, 16
 
     def key_cap(x, top, label):
         w = max(27, QB.width(label, cap_size) + 16)
         parts.append(f'<rect x="{x:.1f}" y="{top + 3}" width="{w:.1f}" height="{cap_h}" rx="7" fill="#9FB3FF"/>'
                      f'<rect x="{x:.1f}" y="{top}" width="{w:.1f}" height="{cap_h}" rx="7" fill="#FFFFFF" stroke="#9FB3FF" stroke-width="2"/>')
-        parts.append(words(x + w / 2, top + cap_h / 2 + cap_size * 0.36, label, cap_size, '#3A5BC7', 'middle'))
+        if label in ('<', '>'):
+            # The arrow keys: an arrow drawn on the cap (the type has no arrow of its own).
+            sx = -1 if label == '<' else 1
+            cx, cy = x + w / 2, top + cap_h / 2
+            parts.append(f'<path transform="translate({cx:.1f},{cy:.1f}) scale({sx},1)" d="M-6 0 L6 0 M1 -5 L6 0 L1 5" '
+                         'fill="none" stroke="#3A5BC7" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>')
+        else:
+            parts.append(words(x + w / 2, top + cap_h / 2 + cap_size * 0.36, label, cap_size, '#3A5BC7', 'middle'))
         return w
 
     def item_width(caps, label):
@@ -401,7 +415,7 @@ def help_card():
 
     # Each row spread over the card's width.
     for r, row in enumerate(rows):
-        top = keys_y + r * (cap_h + 9)
+        top = keys_y + r * (cap_h + 6)
         columns = [item_width(caps, label) for caps, label in row]
         gap = (R - L - 8 - sum(columns)) / (len(columns) - 1)
         x = L
@@ -429,7 +443,7 @@ def help_card():
                 {'name': 'content', 'symbol': 'panels/help_content.svg', 'x': card_x, 'y': card_y}]
     children += [at(o) for o in icons] + [at(o) for o in fields]
     children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_help.svg', 'x': 320 - rw / 2, 'y': card_y - 46},
-                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 26}]
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 26}]
     clip('HelpPanelView', {'name': 'HelpPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                            'children': children})
 
@@ -474,7 +488,7 @@ def info_card():
         children.append({'name': name, 'clip': 'InfoLinkButton', 'x': 80, 'y': y})
         y += 84
     children += [{'name': 'ribbon', 'symbol': 'panels/ribbon_info.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
-                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24}]
+                 {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 24}]
     clip('InfoPanelView', {'name': 'InfoPanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                            'children': children})
 
@@ -486,8 +500,9 @@ def pause_card():
     card('card_pause.svg', cw, ch, 'parchment card of the pause')
     rw, _ = ribbon('ribbon_pause.svg', 380, 'PAUSED')
     card_x, card_y = 320 - (cw + 24) / 2, 270
-    zz = (words(cw - 110, 150, 'z', 34, '#9FB3FF') + words(cw - 84, 120, 'z', 42, '#7E95E8') +
-          words(cw - 52, 84, 'z', 52, '#5A7BE8'))
+    # Clear of the close button above them.
+    zz = (words(cw - 116, 176, 'z', 34, '#9FB3FF') + words(cw - 90, 146, 'z', 42, '#7E95E8') +
+          words(cw - 60, 112, 'z', 52, '#5A7BE8'))
     line = words(cw / 2 + 12, 438, 'Zibbo keeps your place.', 28, INK, 'middle')
     line2 = words(cw / 2 + 12, 474, 'The clock waits until you come back.', 22, '#6B5B3E', 'middle', bold=False)
     svg('pause_words.svg', cw + 24, ch + 28, 'pause card: words', '\n  '.join([zz, line, line2]))
@@ -503,7 +518,7 @@ def pause_card():
         {'name': 'words', 'symbol': 'panels/pause_words.svg', 'x': card_x, 'y': card_y},
         {'name': 'pause_btn', 'clip': 'PauseResumeButton', 'x': 100, 'y': card_y + 500},
         {'name': 'ribbon', 'symbol': 'panels/ribbon_pause.svg', 'x': 320 - rw / 2, 'y': card_y - 48},
-        {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': card_x + cw - 50, 'y': card_y - 24},
+        {'name': 'close_btn', 'clip': 'PanelCloseButton', 'x': CLOSE_X, 'y': card_y - 24},
     ]
     clip('PausePanelView', {'name': 'PausePanelView', 'fps': 30, 'frames': 1, 'size': [640, 1136], 'stops': [1],
                             'children': children})

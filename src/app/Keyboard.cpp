@@ -28,7 +28,7 @@ bool isOneOf(const std::string& key, std::initializer_list<const char*> names) {
 const std::vector<std::string> kCloseButtons = {
     "notificationView/okBTN",     "notificationView/laterBTN", "notificationView/cancelBTN",
     "modalView/close_pop_btn",    "onBoardingView/close_btn",  "helpPanel/close_btn",
-    "infoPanel/close_btn",        "pausePanel/close_btn",
+    "infoPanel/close_btn",        "pausePanel/close_btn",      "endView/reviewPanel/close_btn",
 };
 
 // What shows that a question is open for an answer: one of its answers takes a tap.
@@ -60,6 +60,9 @@ const std::vector<Keyboard::Binding>& Keyboard::bindings() {
       {{"M"}, {"gameView/mute_btn"}},
       {{"H"}, {"gameView/help_btn", "shopView/help_btn"}},
       {{"I"}, {"gameView/info_btn", "shopView/info_btn"}},
+      {{"R"}, {"endView/review_btn"}},
+      {{"Left"}, {"endView/reviewPanel/back_btn"}},
+      {{"Right"}, {"endView/reviewPanel/next_btn"}},
       {{"Escape"}, kCloseButtons},
   };
   return kBindings;
@@ -78,7 +81,7 @@ std::vector<std::string> Keyboard::enterTargets() const {
       "modalView/close_pop_btn", "onBoardingView/fake_bible_btn_mov",
       "helpPanel/close_btn",     "infoPanel/close_btn",          "pausePanel/pause_btn",
       "levelPanel/" + level + "_btn",
-      "endView/playAgainBtn",    "shopView/cart/buy_btn",        "shopView/play_btn/BTN",
+      "endView/reviewPanel/done_btn", "endView/playAgainBtn",    "shopView/cart/buy_btn",        "shopView/play_btn/BTN",
       "menuView/play_btn",
   };
 }

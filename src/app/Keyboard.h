@@ -22,6 +22,8 @@ class Player;
 //   M H I          mute, help, information     Esc       close the card on top; during a
 //   Enter          the main button of the                question, ask for the pause card
 //                  card or screen on top       F11       full screen on and off
+//   R              the review of the missed    Left Right  its pages
+//                  questions (end screen)
 class Keyboard {
  public:
   // What a key stands for. `targets` are tried topmost screen first, in the listed order

@@ -43,6 +43,7 @@ void Game::startGame() {
   dropPendingSteps();
   held_ = false;
   playing_ = true;
+  missed_.clear();
   if (tracking_) tracking_->trackEvent("Game Play", "Game - Start", "Game - Start - " + level());
   if (question_) question_->setQuestionAndAnswer(pager);
   if (bg_) bg_->goToScene(2);

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/SingleInstance.h"
 #include "app/VezurIzavur.h"
@@ -27,6 +29,16 @@ class Tracking;
 // between two questions, decides when the game is over and prepares the next one.
 class Game : public VezurIzavur, public SingleInstance<Game> {
  public:
+  // A question of this game that the player missed, as the end screen's review shows it.
+  struct Missed {
+    std::string question;
+    std::string chosen;  // the answer tapped (empty when the time ran out)
+    std::string right;
+    std::string reference;
+    std::string verse;  // empty when the bank has none for it
+    bool timedOut = false;
+  };
+
   // The judged answer stays up this long, and the empty board as long again.
   static constexpr auto kPagerDelay = std::chrono::milliseconds(1000);
   // From game over to the end screen.
@@ -61,6 +73,10 @@ class Game : public VezurIzavur, public SingleInstance<Game> {
   // From the start of a game until its game over.
   bool isPlaying() const { return playing_; }
 
+  // The questions missed in this game, in the order they were missed; a new game starts empty.
+  void addMissed(Missed missed) { missed_.push_back(std::move(missed)); }
+  const std::vector<Missed>& missed() const { return missed_; }
+
  private:
   void cycleQuestion();
   void nextGame();
@@ -88,6 +104,7 @@ class Game : public VezurIzavur, public SingleInstance<Game> {
   platform::Lifetime gameLife_;
   platform::Delay endPanelDelay;
   int POINT = 0;
+  std::vector<Missed> missed_;
 
   Config* config_ = nullptr;
   LifeLines* lifeLines_ = nullptr;

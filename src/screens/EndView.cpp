@@ -1,6 +1,7 @@
 #include "screens/EndView.h"
 
 #include <cmath>
+#include <memory>
 
 #include "content/Config.h"
 #include "platform/display/Clip.h"
@@ -10,9 +11,11 @@
 #include "play/Game.h"
 #include "profile/Player.h"
 #include "screens/NotificationView.h"
+#include "screens/ReviewPanelView.h"
 #include "services/Rating.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -27,7 +30,7 @@ std::string counterText(double v) {
   return std::to_string(static_cast<long long>(std::floor(v + 0.5)));
 }
 
-constexpr const char* kButtons[] = {"playAgainBtn", "shopBtn", "gospelBtn"};
+constexpr const char* kButtons[] = {"playAgainBtn", "shopBtn", "gospelBtn", "review_btn"};
 
 }  // namespace
 
@@ -38,6 +41,9 @@ EndView::EndView() {
   clip->gotoAndStop(1);
   if (auto* record = part("record")) record->setVisible(false);
   for (const char* t : {"score_txt", "best_score_txt", "gem_txt"}) setTextAt(t, "0");
+  if (auto* review = clipAt("review_btn")) review->gotoAndStop("off");
+  // Over everything the end screen shows.
+  review_ = addChild(std::make_unique<ReviewPanelView>());
 }
 
 void EndView::setInstances(SoundControl* sound, Tracking* tracking, void* unused, Config* config, Player* player,
@@ -50,6 +56,7 @@ void EndView::setInstances(SoundControl* sound, Tracking* tracking, void* unused
   game_ = game;
   rating_ = rating;
   notificationView_ = notificationView;
+  review_->setSound(sound);
 }
 
 // --- parts ---------------------------------------------------------------------------------------
@@ -77,6 +84,8 @@ std::function<void()> EndView::guarded(std::function<void()> fn) const {
 
 void EndView::slideUp() {
   showOnTop();
+  // The review button already looks as it will work once the screen has arrived.
+  if (auto* b = clipAt("review_btn")) b->gotoAndStop(game_ && !game_->missed().empty() ? "on" : "off");
   slideTween_.kill();
   setY(stage ? stage->stageHeight() : 1136.0);
   slideTween_ = tweens().to(this, kSlide, {.y = 0}).ease(platform::Ease::SineInOut).onComplete([this] { readyState(); });
@@ -125,9 +134,20 @@ void EndView::readyState() {
 }
 
 void EndView::armButtons() {
-  if (auto* b = part("playAgainBtn")) b->setTapListener([this] { playAgainEvent(); });
-  if (auto* b = part("gospelBtn")) b->setTapListener([this] { goToGospelPres(); });
-  if (auto* b = part("shopBtn")) b->setTapListener([this] { openShop(); });
+  if (auto* b = part("playAgainBtn")) onPress(b, [this] { playAgainEvent(); });
+  if (auto* b = part("gospelBtn")) onPress(b, [this] { goToGospelPres(); });
+  if (auto* b = part("shopBtn")) onPress(b, [this] { openShop(); });
+  // The review takes a press only when the game missed something to review.
+  const bool missed = game_ && !game_->missed().empty();
+  if (auto* b = clipAt("review_btn")) {
+    b->gotoAndStop(missed ? "on" : "off");
+    if (missed) onPress(b, [this] { openReview(); });
+    else b->removeTapListener();
+  }
+}
+
+void EndView::openReview() {
+  if (game_) review_->open(game_->missed());
 }
 
 void EndView::animateScore() {
@@ -264,6 +284,7 @@ void EndView::stopAnimations() {
 
 void EndView::destroy() {
   stopAnimations();
+  review_->closeNow();
   for (const char* b : kButtons)
     if (auto* o = part(b)) o->removeTapListener();
   score = 0;

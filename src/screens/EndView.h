@@ -18,6 +18,7 @@ class Game;
 class NotificationView;
 class Player;
 class Rating;
+class ReviewPanelView;
 class SoundControl;
 class Tracking;
 
@@ -50,6 +51,8 @@ class EndView : public VezurIzavur {
   double gemValue() const { return gem; }
   // The full address of the gospel page, or "" when no host is set.
   std::string gospelAddress() const;
+  // The card of the game's missed questions (opened by review_btn).
+  ReviewPanelView& review() const { return *review_; }
 
  private:
   void readyState();
@@ -61,6 +64,7 @@ class EndView : public VezurIzavur {
   void playAgainEvent();
   void openShop();
   void goToGospelPres();
+  void openReview();
   void hide();
   void destroy();
   void stopAnimations();
@@ -86,6 +90,7 @@ class EndView : public VezurIzavur {
   Game* game_ = nullptr;
   Rating* rating_ = nullptr;
   NotificationView* notificationView_ = nullptr;
+  ReviewPanelView* review_ = nullptr;
 };
 
 }  // namespace vz

@@ -18,6 +18,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -62,6 +63,7 @@ GameView::GameView() {
   auto* clip = setArt("GameView");
   if (!clip) return;
   clip->gotoAndStop(1);
+  if (auto* score = part("score_mov")) scoreScale_ = score->scaleX();
   for (const char* hidden : {"ice", "lockdown", "ten_points", "twenty_points", "thirty_points"})
     if (auto* p = part(hidden)) p->setVisible(false);
   for (int slot = 1; slot <= 4; ++slot)
@@ -144,7 +146,7 @@ void GameView::enableAnswers(const std::string& questionType) {
   if (questionType == "MC") taking = 4;
   if (questionType == "TF") taking = 2;
   for (int slot = 1; slot <= taking; ++slot)
-    if (auto* a = answerClip(slot)) a->setTapListener([this, slot] { getChoiceValue(slot); });
+    if (auto* a = answerClip(slot)) onPress(a, [this, slot] { getChoiceValue(slot); });
 }
 
 void GameView::removeAnswerTaps() {
@@ -159,17 +161,17 @@ void GameView::wireMenuButtons() {
 }
 
 void GameView::helpBtnListner() {
-  if (auto* help = part("help_btn")) help->setTapListener([this] { panels_->showHelpPanel("game"); });
+  if (auto* help = part("help_btn")) onPress(help, [this] { panels_->showHelpPanel("game"); });
 }
 
 void GameView::infoBtnListner() {
-  if (auto* info = part("info_btn")) info->setTapListener([this] { panels_->showInfoPanel("game"); });
+  if (auto* info = part("info_btn")) onPress(info, [this] { panels_->showInfoPanel("game"); });
 }
 
 void GameView::setMuteBtnListner() {
   if (auto* mute = clipAt("mute_btn")) {
     mute->gotoAndStop(player_ && player_->getMuteState() != 0 ? "on" : "off");
-    mute->setTapListener([this] {
+    onPress(mute, [this] {
       if (player_) player_->muteSound();
     });
   }
@@ -222,6 +224,7 @@ void GameView::getChoiceValue(int slot) {
     if (tracking_) tracking_->trackEvent("Game Play", "Trivia Question - Wrong", label);
     if (tapped) tapped->gotoAndPlay("wrong");
     if (correctClip_) correctClip_->gotoAndPlay("correct");
+    noteMissed(chosen, false);
     choiceWrong();
   } else {
     if (tracking_) tracking_->trackEvent("Game Play", "Trivia Question - Correct", label);
@@ -253,6 +256,7 @@ void GameView::choiceWrong() {
 
 void GameView::timesUp() {
   questionOpen_ = false;
+  noteMissed("", true);
   showReference();
   if (correctClip_) correctClip_->gotoAndPlay("wrong");
   lockInterface(true);
@@ -260,6 +264,22 @@ void GameView::timesUp() {
   sound_->randomSound("error");
   destroy();
   if (game_) game_->nextQuestion();
+}
+
+void GameView::noteMissed(const std::string& chosen, bool timedOut) {
+  if (!game_) return;
+  Game::Missed missed;
+  missed.question = questionText_;
+  missed.chosen = chosen;
+  missed.timedOut = timedOut;
+  if (question_) {
+    missed.right = question_->getAnswer();
+    missed.reference = question_->getBibleReference();
+    // A record without its verse has " - " where the verse would be.
+    const std::string& verse = question_->getBibleVerse();
+    if (verse.find_first_not_of(" -") != std::string::npos) missed.verse = verse;
+  }
+  game_->addMissed(std::move(missed));
 }
 
 void GameView::showAnswer() {
@@ -349,8 +369,10 @@ void GameView::resetPoint(platform::DisplayObject* points, double homeY) {
 void GameView::pulsePoint() {
   auto* score = part("score_mov");
   if (!score) return;
-  tweens().to(score, 500ms, {.scaleX = 1.5, .scaleY = 1.5}).onComplete([score] {
-    tweens().to(score, 500ms, {.scaleX = 1, .scaleY = 1});
+  // Swells to half as big again as it is drawn, and back.
+  const double size = scoreScale_;
+  tweens().to(score, 500ms, {.scaleX = 1.5 * size, .scaleY = 1.5 * size}).onComplete([score, size] {
+    tweens().to(score, 500ms, {.scaleX = size, .scaleY = size});
   });
 }
 
@@ -546,10 +568,10 @@ void GameView::setLLBTNState(const std::string& lifeline) {
 void GameView::setLifeLineBTNListener(const std::string& lifeline) {
   auto* button = part(buttonOf(lifeline));
   if (!button) return;
-  if (lifeline == "bible") button->setTapListener([this] { bibleBTNHandler(); });
-  if (lifeline == "shock") button->setTapListener([this] { shockBTNHandler(); });
-  if (lifeline == "freeze") button->setTapListener([this] { freezeBTNHandler(); });
-  if (lifeline == "call") button->setTapListener([this] { callBTNHandler(); });
+  if (lifeline == "bible") onPress(button, [this] { bibleBTNHandler(); });
+  if (lifeline == "shock") onPress(button, [this] { shockBTNHandler(); });
+  if (lifeline == "freeze") onPress(button, [this] { freezeBTNHandler(); });
+  if (lifeline == "call") onPress(button, [this] { callBTNHandler(); });
 }
 
 void GameView::bibleBTNHandler() { lifeLineTapped("bible", "Bible Lifeline Button Pressed", "lifeline"); }

@@ -98,6 +98,8 @@ class GameView : public VezurIzavur {
   void getChoiceValue(int slot);
   void choiceCorrect();
   void choiceWrong();
+  // Keeps a missed question for the end screen's review.
+  void noteMissed(const std::string& chosen, bool timedOut);
   void pickWrongAnswer(int slot);
   void pointCountUp();
   void pointAnimation(platform::DisplayObject* points, double homeY);
@@ -158,6 +160,7 @@ class GameView : public VezurIzavur {
   platform::Tween pointSwell_, pointFlight_;
   platform::DisplayObject* flyingPoints_ = nullptr;
   double flyingHomeY_ = 0;
+  double scoreScale_ = 1;
 
   Player* player_ = nullptr;
   SoundControl* sound_ = nullptr;

@@ -5,6 +5,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 
@@ -34,7 +35,7 @@ void HelpPanelView::slideUp(const std::string& context) {
   context_ = context;
   if (sound_) sound_->playMenuUpSound();
   slide_.up(*this, [this] {
-    if (auto* close = part("close_btn")) close->setTapListener([this] { closeTapped(); });
+    if (auto* close = part("close_btn")) onPress(close, [this] { closeTapped(); });
   });
 }
 

@@ -7,6 +7,7 @@
 #include "screens/ShopView.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -95,7 +96,7 @@ void InfoPanelView::quickHide() {
 void InfoPanelView::wireButtons() {
   for (const char* name : kButtons) {
     const std::string button = name;
-    if (auto* b = part(button)) b->setTapListener([this, button] { buttonTapped(button); });
+    if (auto* b = part(button)) onPress(b, [this, button] { buttonTapped(button); });
   }
 }
 

@@ -8,6 +8,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -70,7 +71,7 @@ void LevelPanelView::slideDown(std::function<void()> action) {
 void LevelPanelView::wireButtons() {
   for (const auto& c : kChoices) {
     const std::string level = c.level;
-    if (auto* b = part(c.button)) b->setTapListener([this, level] { chooseLevel(level); });
+    if (auto* b = part(c.button)) onPress(b, [this, level] { chooseLevel(level); });
   }
 }
 

@@ -7,6 +7,7 @@
 #include "screens/ZibboIntroView.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -96,8 +97,8 @@ void MenuView::fadeInStartBTN() {
     b->setVisible(true);
     const bool play = std::string(name) == "play_btn";
     tweens().to(b, kFadeIn, {.alpha = 1}).onComplete([this, b, play] {
-      if (play) b->setTapListener([this] { startBTNHandler(); });
-      else b->setTapListener([this] { shopOpen(); });
+      if (play) onPress(b, [this] { startBTNHandler(); });
+      else onPress(b, [this] { shopOpen(); });
     });
   }
 }

@@ -10,6 +10,7 @@
 #include "profile/Player.h"
 #include "screens/PanelBGView.h"
 #include "services/Tracking.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -69,7 +70,22 @@ void NotificationView::setTextAt(const std::string& path, const std::string& tex
 }
 
 void NotificationView::arm(const char* button, std::function<void()> fn) {
-  if (auto* b = part(button)) b->setTapListener(std::move(fn));
+  // The tap areas lie over the faces drawn for them: the pressed look goes on the face shown,
+  // found when the tap lands (each face lives on its panel's frames only).
+  const std::string name = button;
+  std::string face;
+  if (name == "okBTN") face = "ok_face";
+  if (name == "laterBTN") face = "later_face";
+  if (name == "goToShopBTN") face = "shop_face";
+  if (name == "cancelBTN") face = "cancel_face";
+  if (name == "yesBTN") face = "yes";
+  if (auto* b = part(button)) {
+    b->setTapListener([this, face, fn = std::move(fn)] {
+      const std::string shown = face == "yes" ? (Scene == "cart" ? "buy_face" : "download_face") : face;
+      if (auto* f = part(shown)) showPressed(*f);
+      if (fn) fn();
+    });
+  }
 }
 
 void NotificationView::disarm(const char* button) {

@@ -7,6 +7,7 @@
 #include "screens/OnBoardingBGView.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -16,6 +17,8 @@ platform::Tweens& tweens() { return platform::Runtime::current().tweens(); }
 OnBoardingView::OnBoardingView() {
   setVisible(false);
   if (auto* clip = setArt("OnBoardingView")) clip->gotoAndStop(1);
+  // The copy is drawn at the size of the game screen's own Bible button, and pulses from there.
+  if (auto* copy = part("fake_bible_btn_mov")) copyScale_ = copy->scaleX();
   if (auto* t = dynamic_cast<platform::TextField*>(part("title_txt"))) t->setText("NEED A HINT?");
   if (auto* t = dynamic_cast<platform::TextField*>(part("body_txt"))) {
     t->setText("Tap the Bible to read the verse behind the question.\nIt is always there for you, and it never runs out!");
@@ -48,16 +51,16 @@ void OnBoardingView::showHelp() {
   if (onBoardingBG_) onBoardingBG_->two();
   if (sound_) sound_->playMenuUpSound();
   if (tracking_) tracking_->changeScene("OnBoarding", true);
-  if (auto* close = part("close_btn")) close->setTapListener([this] { closeHelp(); });
-  if (auto* copy = part("fake_bible_btn_mov")) copy->setTapListener([this] { LL_BTN_Handler(); });
+  if (auto* close = part("close_btn")) onPress(close, [this] { closeHelp(); });
+  if (auto* copy = part("fake_bible_btn_mov")) onPress(copy, [this] { LL_BTN_Handler(); });
 }
 
 void OnBoardingView::pulse() {
   animationDelay.cancel();
   auto* copy = part("fake_bible_btn_mov");
   if (!copy) return;
-  tweens().to(copy, kPulseHalf, {.scaleX = kPulseScale, .scaleY = kPulseScale});
-  tweens().to(copy, kPulseHalf, {.scaleX = 1.0, .scaleY = 1.0}).delay(kPulseHalf);
+  tweens().to(copy, kPulseHalf, {.scaleX = copyScale_ * kPulseScale, .scaleY = copyScale_ * kPulseScale});
+  tweens().to(copy, kPulseHalf, {.scaleX = copyScale_, .scaleY = copyScale_}).delay(kPulseHalf);
   animationDelay = platform::Runtime::current().loop().delay(kPulseEvery, [this] { pulse(); });
 }
 
@@ -65,7 +68,7 @@ void OnBoardingView::stopPulse() {
   animationDelay.cancel();
   if (auto* copy = part("fake_bible_btn_mov")) {
     tweens().killTweensOf(copy);
-    copy->setScale(1.0);
+    copy->setScale(copyScale_);
   }
 }
 

@@ -31,6 +31,7 @@ class OnBoardingView : public VezurIzavur {
   bool pulsing() const { return animationDelay.pending(); }
 
  private:
+  double copyScale_ = 1.0;
   void pulse();
   void closeHelp();
   void LL_BTN_Handler();

@@ -3,6 +3,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 namespace {
@@ -26,7 +27,7 @@ void PausePanelView::slideUp() {
 
 void PausePanelView::wireButtons() {
   for (const char* name : kButtons)
-    if (auto* b = part(name)) b->setTapListener([this] { resumeTapped(); });
+    if (auto* b = part(name)) onPress(b, [this] { resumeTapped(); });
 }
 
 void PausePanelView::unwireButtons() {

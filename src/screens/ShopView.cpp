@@ -13,6 +13,7 @@
 #include "screens/Panels.h"
 #include "services/Tracking.h"
 #include "sound/SoundControl.h"
+#include "screens/Press.h"
 
 namespace vz {
 using namespace std::chrono_literals;
@@ -33,11 +34,21 @@ constexpr const char* kGauges[] = {"shock_notification/icon", "freeze_notificati
 
 }  // namespace
 
+namespace {
+constexpr double kFit = 512.0 / 624.0;
+constexpr double kFitX = 64 - 8 * kFit;
+constexpr double kFitY = 80;
+}  // namespace
+
 ShopView::ShopView() : SingleInstance<ShopView>("ShopView.. use getInstance()") {
   setVisible(false);
   auto* clip = setArt("ShopView");
   if (!clip) return;
   clip->gotoAndStop(1);
+  // The shop is drawn edge to edge (x 8..632). It is shown a little smaller, in the middle of
+  // the frame, so that a phone held upright, which sees only x 64..576 of it, sees every row whole.
+  clip->setScale(kFit);
+  clip->setPosition(kFitX, kFitY);
   for (const char* gauge : kGauges) {
     const std::string g = gauge;
     if (auto* bar = part(g + "/bar")) {
@@ -83,7 +94,7 @@ void ShopView::setTextAt(const std::string& path, const std::string& text) {
 }
 
 void ShopView::arm(const std::string& button, std::function<void()> fn) {
-  if (auto* b = part(button)) b->setTapListener(std::move(fn));
+  if (auto* b = part(button)) onPress(b, std::move(fn));
 }
 
 void ShopView::disarm(const std::string& button) {

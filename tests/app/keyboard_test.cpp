@@ -9,6 +9,7 @@
 #include "lifelines/LifeLines.h"
 #include "platform/script/TapCheck.h"
 #include "screens/PanelsFixture.h"
+#include "screens/ReviewPanelView.h"
 #include "screens/ShopFixture.h"
 
 namespace {
@@ -204,6 +205,47 @@ TEST(Keyboard, PlayAgainOnTheEndScreen) {
   ASSERT_TRUE(h.advanceUntil([&] { return tappable(h, "endView/playAgainBtn"); }, 10s));
   EXPECT_EQ(press(h, "Escape"), "") << "the end screen has no close button";
   EXPECT_EQ(press(h, "Return"), "endView/playAgainBtn");
+}
+
+// The review of the missed questions: R opens it, the arrows page it (and do nothing past either
+// end), Enter is its Done and Escape its close button; with nothing missed R does nothing.
+TEST(Keyboard, ReviewOnTheEndScreen) {
+  Menu m;
+  auto& h = m.h();
+  auto& game = vz::Game::getInstance();
+  game.addMissed({"Who built the ark?", "Moses", "Noah", "Genesis 6:14", "Make thee an ark.", false});
+  game.addMissed({"Who was thrown to the lions?", "", "Daniel", "Daniel 6:16", "They cast him into the den.", true});
+  m.end().slideUp();
+  h.advance(kSlide);
+  ASSERT_TRUE(h.advanceUntil([&] { return tappable(h, "endView/review_btn"); }, 10s));
+  EXPECT_EQ(press(h, "Right"), "") << "no review card is up yet";
+  EXPECT_EQ(press(h, "r"), "endView/review_btn");
+  h.advance(kSlide);
+  auto& review = m.end().review();
+  ASSERT_TRUE(review.isOpen());
+  EXPECT_EQ(press(h, "Left"), "") << "no page before the first";
+  EXPECT_EQ(press(h, "Right"), "endView/reviewPanel/next_btn");
+  EXPECT_EQ(review.page(), 1);
+  EXPECT_EQ(press(h, "Right"), "") << "no page after the last";
+  EXPECT_EQ(press(h, "Left"), "endView/reviewPanel/back_btn");
+  EXPECT_EQ(review.page(), 0);
+  EXPECT_EQ(press(h, "Return"), "endView/reviewPanel/done_btn") << "Enter is the card's Done, not Play again";
+  h.advance(kSlide);
+  EXPECT_FALSE(review.isOpen());
+  EXPECT_EQ(press(h, "R"), "endView/review_btn");
+  h.advance(kSlide);
+  EXPECT_EQ(press(h, "Escape"), "endView/reviewPanel/close_btn");
+  h.advance(kSlide);
+  EXPECT_FALSE(h.shown("endView/reviewPanel"));
+  EXPECT_EQ(press(h, "Return"), "endView/playAgainBtn");
+
+  // The next end screen, after a game without a miss.
+  h.advance(3s);
+  game.startGame();
+  m.end().slideUp();
+  h.advance(kSlide);
+  ASSERT_TRUE(h.advanceUntil([&] { return tappable(h, "endView/playAgainBtn"); }, 10s));
+  EXPECT_EQ(press(h, "R"), "") << "nothing to review";
 }
 
 // F11 turns full screen on and off, and asks nothing of the game.

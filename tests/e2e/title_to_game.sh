@@ -169,8 +169,8 @@ end_screen() {
 end_screen_gone() { ! end_screen; }
 # The shop: its teal gem panel at the top and the parchment of its first row.
 shop_screen() {
-  read -r r g b < <(rgb 470 50); [ "$g" -gt 190 ] && [ "$b" -gt 180 ] && [ "$r" -lt 170 ] || return 1
-  read -r r g b < <(rgb 40 200); [ "$r" -gt 240 ] && [ "$g" -gt 235 ] && [ "$b" -gt 220 ]
+  read -r r g b < <(rgb 443 121); [ "$g" -gt 190 ] && [ "$b" -gt 180 ] && [ "$r" -lt 170 ] || return 1
+  read -r r g b < <(rgb 90 244); [ "$r" -gt 240 ] && [ "$g" -gt 235 ] && [ "$b" -gt 220 ]
 }
 shop_screen_gone() { ! shop_screen; }
 
@@ -218,7 +218,7 @@ step "the first question, and the Bible help over it after two ticks of the cloc
 until_seen 30 help_up
 keep 4_onboarding
 step "closing the help"
-click_until 578 489 help_gone
+click_until 532 489 help_gone
 until_seen 10 answer_waiting
 keep 5_question
 step "an answer"
@@ -267,7 +267,7 @@ step "Shop"
 click_until 320 1046 shop_screen
 keep 10_shop
 step "the shop's Play: back to the title and the level card"
-click_until 320 1054 shop_screen_gone
+click_until 320 945 shop_screen_gone
 until_seen 20 level_card
 keep 11_level_card_after_shop
 stop_game

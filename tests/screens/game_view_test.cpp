@@ -71,6 +71,7 @@ TEST(GameViewJudge, RightTapFliesThePointsAndTheScoreChangesOneSecondLater) {
     GameScreen g({c.record}, c.level);
     const int tally = g.player().getCorrectAnswerTally();
     const int slot = g.view().correctSlot();
+    const double drawn = g.h().find("gameView/score_mov")->scaleX();
     ASSERT_EQ(slot, 2);
     ASSERT_TRUE(g.h().tap(GameScreen::answer(slot)));
     EXPECT_FALSE(vz::GameTimer::getInstance().isRunning()) << "the clock runs on after a tap";
@@ -88,9 +89,9 @@ TEST(GameViewJudge, RightTapFliesThePointsAndTheScoreChangesOneSecondLater) {
     EXPECT_EQ(g.score(), c.points);
     EXPECT_EQ(g.player().getScore(), std::stoi(c.points));
     EXPECT_FALSE(g.h().shown("gameView/" + flying)) << "the points clip stays up after landing";
-    EXPECT_GT(g.h().find("gameView/score_mov")->scaleX(), 1.0) << "no score pulse";
+    EXPECT_GT(g.h().find("gameView/score_mov")->scaleX(), drawn) << "no score pulse";
     g.h().advance(1100ms);
-    EXPECT_DOUBLE_EQ(g.h().find("gameView/score_mov")->scaleX(), 1.0);
+    EXPECT_DOUBLE_EQ(g.h().find("gameView/score_mov")->scaleX(), drawn) << "the score panel came back at another size";
     EXPECT_EQ(g.livesLabel(), "four");
   }
 }

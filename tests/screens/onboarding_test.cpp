@@ -88,14 +88,15 @@ TEST(Onboarding, HoldsTheClockUntilClosed) {
   EXPECT_EQ(platform::Stage::tapTargetOf(stage.hitTest(centre)), nullptr);
   EXPECT_EQ(stage.tapAt(centre), nullptr);
 
-  // The copy of the Bible button beats once a second.
+  // The copy of the Bible button, drawn at the size of the one under it, beats once a second.
   auto* copy = g.h().find("onBoardingView/fake_bible_btn_mov");
+  const double size = g.h().find("gameView/bible_btn_mov")->scaleX();
   g.h().advance(500ms);
-  EXPECT_NEAR(copy->scaleX(), 1.05, 0.01);
+  EXPECT_NEAR(copy->scaleX(), 1.05 * size, 0.01);
   g.h().advance(500ms);
-  EXPECT_NEAR(copy->scaleX(), 1.0, 0.01);
+  EXPECT_NEAR(copy->scaleX(), size, 0.01);
   g.h().advance(500ms);
-  EXPECT_NEAR(copy->scaleX(), 1.05, 0.01);
+  EXPECT_NEAR(copy->scaleX(), 1.05 * size, 0.01);
 
   const int ticks = g.timer().ticksFired();
   const int left = g.timer().secondsLeft();
@@ -107,7 +108,7 @@ TEST(Onboarding, HoldsTheClockUntilClosed) {
   EXPECT_FALSE(g.helpOpen());
   EXPECT_FALSE(g.h().shown("onBoardingBG"));
   EXPECT_FALSE(g.help().pulsing());
-  EXPECT_DOUBLE_EQ(copy->scaleX(), 1.0);
+  EXPECT_DOUBLE_EQ(copy->scaleX(), size);
   EXPECT_EQ(playingClips(g.help()), std::vector<std::string>{});
   EXPECT_TRUE(g.timer().isRunning());
   EXPECT_EQ(g.tracking().reportedScenes().back(), "Game");
