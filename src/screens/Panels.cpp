@@ -214,7 +214,10 @@ void Panels::endViewClosedSpecial() {
 // --- closing -------------------------------------------------------------------------------------
 
 void Panels::closePanel(const std::string& name) {
+  // The record keeps the latest closes only, so that a game left running for days does not grow.
   closedPanels_.push_back(name);
+  if (closedPanels_.size() > 2 * kKeptCloses)
+    closedPanels_.erase(closedPanels_.begin(), closedPanels_.begin() + static_cast<std::ptrdiff_t>(kKeptCloses));
   if (panelBG_) panelBG_->slideDown();
   if (name == "help") {
     if (helpPanel_) helpPanel_->slideDown(then(&Panels::helpPanelClosed));

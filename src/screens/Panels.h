@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   // What was asked of the manager so far (tests).
   int pauseRequests() const { return pauseRequests_; }
   int endPanelRequests() const { return endPanelRequests_; }
+  // The latest 5000 to 10000 closes, oldest first.
   const std::vector<std::string>& closedPanels() const { return closedPanels_; }
+  static constexpr std::size_t kKeptCloses = 5000;
 
  private:
   // A help, information or pause card is up: one opened while the last one slid down.

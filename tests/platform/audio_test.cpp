@@ -213,6 +213,23 @@ TEST_F(Sounds, SilentSoundsThatLoopForeverNeverCompleteAndWhatPlayedIsKept) {
   EXPECT_EQ(audio.played().size(), 2u) << "what could not play is not kept";
 }
 
+// A game left running for days without a sound device: the record of what played keeps its
+// latest entries only, and those in order.
+TEST_F(Sounds, TheSilentRecordKeepsItsLatestEntriesOnly) {
+  auto& audio = dynamic_cast<SilentAudio&>(t.rt().audio());
+  const std::size_t kept = SilentAudio::kKeptPlayed;
+  ChannelId last = 0;
+  for (std::size_t i = 0; i < 4 * kept; ++i) {
+    last = audio.play("tick", 1, 1.0, 0.0, nullptr);
+    audio.stop(last);
+    ASSERT_LE(audio.played().size(), 2 * kept) << "after " << i + 1 << " sounds";
+  }
+  ASSERT_GE(audio.played().size(), kept);
+  EXPECT_EQ(audio.played().back().channel, last);
+  for (std::size_t i = 1; i < audio.played().size(); ++i)
+    ASSERT_EQ(audio.played()[i].channel, audio.played()[i - 1].channel + 1) << "a gap at entry " << i;
+}
+
 // The mixer into SDL's disk driver, which writes the device's sound (signed 16-bit stereo here)
 // to a file: what each pan and volume puts on the two speakers.
 TEST_F(Sounds, MixerPanAndVolumeReachTheSpeakersAsAsked) {

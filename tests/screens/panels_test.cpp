@@ -497,5 +497,22 @@ TEST(Backdrop, AlertsSitUnderTheTopCardAndUnknownNamesOnlySlideTheBackdrop) {
   EXPECT_TRUE(g.h().shown("helpPanel")) << "an unknown name closed a card";
 }
 
+// A game left running for days: the record of closed cards keeps its latest entries only, in
+// the order they came.
+TEST(Backdrop, TheRecordOfClosedCardsKeepsItsLatestEntriesOnly) {
+  GameScreen g({simpleMC()});
+  const std::size_t kept = vz::Panels::kKeptCloses;
+  for (std::size_t i = 0; i < 4 * kept; ++i) {
+    panels().closePanel(i % 2 ? "nothing" : "other");
+    ASSERT_LE(panels().closedPanels().size(), 2 * kept) << "after " << i + 1 << " closes";
+  }
+  ASSERT_GE(panels().closedPanels().size(), kept);
+  EXPECT_EQ(panels().closedPanels().back(), "nothing");
+  const auto& c = panels().closedPanels();
+  for (std::size_t i = 1; i < c.size(); ++i) ASSERT_NE(c[i], c[i - 1]) << "out of order at entry " << i;
+  g.h().advance(kSlide);
+  EXPECT_FALSE(g.h().shown("panelBG"));
+}
+
 }  // namespace
 }  // namespace screens_testing

@@ -13,6 +13,8 @@ ChannelId SilentAudio::play(const std::string& name, int loops, double volume, d
   if (!len) return 0;
   const ChannelId id = next_++;
   played_.push_back({id, name, loops, volume, pan, loop_.now()});
+  if (played_.size() > 2 * kKeptPlayed)
+    played_.erase(played_.begin(), played_.begin() + static_cast<std::ptrdiff_t>(kKeptPlayed));
   Live live{name, {}};
   if (loops != kLoopForever) {
     const Duration total = *len * std::max(1, loops);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +36,11 @@ class SilentAudio final : public Audio {
   Duration length(const std::string& name) override;
   void setAmbientMode(bool ambient) override { ambient_ = ambient; }
 
-  // Every sound started, oldest first (a sound that could not play is not in it).
+  // The sounds started, oldest first (a sound that could not play is not in it): the latest
+  // kKeptPlayed to twice as many, so that a game left running for days without a sound device
+  // does not grow.
   const std::vector<Played>& played() const { return played_; }
+  static constexpr std::size_t kKeptPlayed = 5000;
   // The names of the sounds playing now, oldest start first.
   std::vector<std::string> playing() const;
   // How many copies of the named sound play now.

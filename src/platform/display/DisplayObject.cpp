@@ -15,14 +15,19 @@ namespace {
 std::uint64_t g_maskChanges = 0;
 // - visibility, the tree or a clip's playing changed, so which clips want frames may differ.
 std::uint64_t g_frameDemandChanges = 1;
+// Display objects alive now.
+std::size_t g_live = 0;
 
 }  // namespace
 
-DisplayObject::DisplayObject() : life_(std::make_shared<int>(0)) {}
+DisplayObject::DisplayObject() : life_(std::make_shared<int>(0)) { ++g_live; }
 
 DisplayObject::~DisplayObject() {
+  --g_live;
   if (usedAsMask_) ++g_maskChanges;
 }
+
+std::size_t DisplayObject::liveCount() { return g_live; }
 
 void DisplayObject::setMask(DisplayObject* m) {
   if (m == mask_ && (m == nullptr || !maskLife_.expired())) return;

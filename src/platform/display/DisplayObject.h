@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,6 +102,9 @@ class DisplayObject {
 
   // Lives exactly as long as the object: tweens and listeners hold a weak reference to it.
   std::weak_ptr<void> lifeToken() const { return life_; }
+
+  // How many display objects exist now, on a stage or not (long runs check that none pile up).
+  static std::size_t liveCount();
 
   // Draws the object's own content (children are walked by the renderer).
   virtual void draw(Canvas&, const Transform& /*world*/, double /*alpha*/, Color /*tint*/) {}

@@ -29,6 +29,11 @@ Delay Loop::delayUntil(TimePoint due, std::function<void()> fn) {
   return Delay(e);
 }
 
+std::size_t Loop::pendingDelays() const {
+  return static_cast<std::size_t>(
+      std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t.second->cancelled && t.second->fn; }));
+}
+
 void Loop::post(std::function<void()> fn) {
   std::function<void()> wake;
   {

@@ -1,5 +1,6 @@
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -102,6 +103,14 @@ class Loop {
 
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
+
+  // Read-only counts, for long runs that check nothing piles up between games.
+  // Delays still to run (neither cancelled nor fired).
+  std::size_t pendingDelays() const;
+  // Every entry still queued, cancelled ones included until their time comes.
+  std::size_t queuedDelays() const { return timers_.size(); }
+  std::size_t frameListeners() const { return frame_.size(); }
+  std::size_t tickListeners() const { return tick_.size(); }
 
  private:
   TimePoint frameTime(std::uint64_t index) const;

@@ -65,6 +65,8 @@ class Tweens {
   void killTweensOf(const DisplayObject* target);
   bool isTweening(const DisplayObject* target) const;
   std::size_t activeCount() const;
+  // Every tween still held, finished or killed ones included until the next tick drops them.
+  std::size_t heldCount() const { return tweens_.size(); }
   // For the loop's sleeping: whether a tween is moving at `now` (started, not paused), so that
   // every display refresh shows a step; and when the next one starts or ends (TimePoint::max()
   // when none waits), which is all a window nobody sees needs to wake for.
