@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/loop/Loop.h"
@@ -50,6 +54,19 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
 }
 
 }  // namespace
+
+std::optional<std::string> AsyncDatabase::whyUnwritable(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  // access() asks the kernel as the process: a read-only mount says no even to root.
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
+  if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
+    return "the file " + file.string() + " cannot be written (" + std::strerror(errno) + ")";
+  return std::nullopt;
+}
 
 DbResult DbResult::failure(std::string message, std::string details, int code) {
   DbResult r;
@@ -190,6 +207,37 @@ bool AsyncDatabase::waitIdle(std::chrono::milliseconds timeout) {
   return idleCv_.wait_for(lock, timeout, done);
 }
 
+DbResult AsyncDatabase::openInMemory(const std::filesystem::path& file, const OpenOptions& options,
+                                     const std::string& why) {
+  DbResult result;
+  result.inMemory = true;
+  result.inMemoryReason = why;
+  auto fresh = [&](const DbError& e) {
+    result.unreadable = std::string(e.what()) + " (" + e.details() + ")";
+    db_ = Database::openCopyInMemory({});
+    if (options.prepare) options.prepare(*db_);
+  };
+  try {
+    try {
+      db_ = Database::openCopyInMemory(file);
+      const std::string check = db_->pragma("quick_check");
+      if (check != "ok") throw DbError(SQLITE_CORRUPT, "database disk image is malformed", "quick_check: " + check);
+      if (options.prepare) options.prepare(*db_);
+    } catch (const DbError& e) {
+      // The file stays where it is, untouched: it cannot be moved aside anyway.
+      if (!unusableFile(e)) throw;
+      fresh(e);
+    }
+  } catch (const DbError& e) {
+    db_.reset();
+    DbResult failed = DbResult::failure(e.what(), e.details(), e.code());
+    failed.inMemory = true;
+    failed.inMemoryReason = why;
+    return failed;
+  }
+  return result;
+}
+
 bool AsyncDatabase::idle() const {
   std::lock_guard lock(m_);
   return queue_.empty() && !running_;
@@ -204,6 +252,9 @@ DbResult AsyncDatabase::openNow(const std::filesystem::path& file, const OpenOpt
   db_.reset();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+  const auto unwritable = options.unwritable ? options.unwritable(file) : whyUnwritable(file);
+  if (unwritable) return openInMemory(file, options, *unwritable);
 
   auto attempt = [&]() -> std::unique_ptr<Database> {
     auto db = Database::open(file, true, options.busyTimeout);
