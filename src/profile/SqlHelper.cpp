@@ -294,8 +294,11 @@ void SqlHelper::startOpening() {
       return;
     }
     tableReady_ = true;
-    if (savesOff_) raiseSaveTrouble(r.unreadable.empty() ? "The game may read your profile but not change it"
-                                                         : "The game may not change your profile, and could not read it either");
+    if (savesOff_) {
+      if (!r.unreadable.empty()) raiseSaveTrouble("The game may not change your profile, and could not read it either");
+      else if (r.inMemoryAfterError) raiseSaveTrouble("Your profile could not be opened for changes (" + r.inMemoryError + ")");
+      else raiseSaveTrouble("The game may read your profile but not change it");
+    }
   });
 }
 

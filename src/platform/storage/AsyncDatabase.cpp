@@ -274,6 +274,15 @@ DbResult AsyncDatabase::openNow(const std::filesystem::path& file, const OpenOpt
     return result;
   } catch (const DbError& e) {
     const bool present = std::filesystem::exists(file, ec);
+    const int c = e.primaryCode();
+    if (c == SQLITE_FULL || c == SQLITE_IOERR || c == SQLITE_READONLY) {
+      // Nothing wrong with the file; the place will not take writes. Played from memory.
+      db_.reset();
+      DbResult r = openInMemory(file, options, std::string(e.what()) + " (" + e.details() + ")");
+      r.inMemoryAfterError = true;
+      r.inMemoryError = e.what();
+      return r;
+    }
     if (!options.moveAsideUnusable || !unusableFile(e) || !present)
       return DbResult::failure(e.what(), e.details(), e.code());
     db_.reset();

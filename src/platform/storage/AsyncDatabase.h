@@ -34,6 +34,10 @@ struct DbResult {
   // in memory; nothing reaches the file. The reason says what refuses the writes.
   bool inMemory = false;
   std::string inMemoryReason;
+  // Open only, in memory: the file could be read but opening it for writing failed (a full disk,
+  // an input/output error), rather than being refused by its mode or its mount.
+  bool inMemoryAfterError = false;
+  std::string inMemoryError;  // the engine's words for that failure ("disk I/O error")
   // Open only, in memory: the file could not be read either, so the copy started empty.
   std::string unreadable;
 
@@ -65,7 +69,8 @@ class AsyncDatabase {
     std::function<void(Database&)> prepare;
     // Says whether the file (and the folder its journal goes in) can be written; when it says
     // no, with a reason, the file is read as it is into a database in memory and never written
-    // (it is not moved aside either). Empty: canWrite.
+    // (it is not moved aside either). The same happens when opening it for writing fails for
+    // want of room or with an input/output error. Empty: whyUnwritable.
     std::function<std::optional<std::string>(const std::filesystem::path&)> unwritable;
   };
 
