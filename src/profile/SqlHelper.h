@@ -24,6 +24,11 @@ class Player;
 // Every operation goes through one first-in, first-out queue and runs after the ones before it;
 // nothing is refused. Values to write are read from Player when an operation is called and bound
 // as statement parameters. Results come back on the loop's thread, in order.
+//
+// A file the game may not write (a read-only file or folder, a full disk) is read as it is into a
+// database in memory and played from there: nothing reaches the file, and the player is told
+// once (setSaveTroubleListener). A table that lacks columns has them added with their first
+// values; an unusable file is kept aside under another name and a fresh profile starts.
 class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
  public:
   static constexpr const char* kFileName = "VM_Vezur_Izavur_App.db";

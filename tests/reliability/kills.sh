@@ -4,14 +4,16 @@
 #   bash tests/reliability/kills.sh BUILD_DIR [RUNS] [SEED]
 #
 # Each run plays five scripted games headless (tests/reliability/five_games.txt) and is killed at
-# a random moment between its start and its last game over; while it runs, the profile is read
-# over and over from outside (as a reader, what a completed write has stored). After each kill:
+# a random moment between its first save and a little past its last game over; while it runs, the
+# profile is read over and over from outside (as a reader, what a completed write has stored).
+# After each kill:
 #   - a start of the game on the same folder reaches the main menu (the profile opens);
 #   - the file passes PRAGMA integrity_check and holds exactly one row;
 #   - no best score, wrong-answer count or credit is below what was read before the kill, and the
 #     correct-answer tally is not either, unless it went to 0 at an unlock (the game's own reset);
 #   - no copy was kept aside as unusable (nothing was set aside and started afresh).
-# Prints one line per run and a summary: "kills: R runs, K killed mid-game, F finished, 0 failed".
+# Prints one line per run and a summary: "kills: R runs, K killed mid-game, F finished, 0 failed
+# (C runs changed the profile before they ended)".
 set -u
 build="${1:?usage: kills.sh BUILD_DIR [RUNS] [SEED]}"
 runs="${2:-20}"
@@ -38,32 +40,51 @@ read_profile() {  # one line of the columns above, or nothing when no row can be
     "SELECT ifnull(easy_score,0), ifnull(med_score,0), ifnull(hard_score,0), ifnull(credits,0), ifnull(wrong_answers_easy,0), ifnull(wrong_answers_med,0), ifnull(wrong_answers_hard,0), ifnull(correct_answers,0) FROM velmora_vezur_izavur_app" 2>/dev/null | head -1
 }
 
-# The first, whole run makes the profile and tells how long a run lasts.
-t0=$(date +%s%N)
+# The first, whole run makes the profile. The second tells how long a run lasts and when its
+# first save comes (its log file begins to grow): most of a run is the start-up, so the kills
+# are spread from a little before that first save to a little past the end.
 "$bin" --headless --seed 1 --script "$script" --storage-dir "$store" >"$work/first.log" 2>&1 ||
   { echo "kills: the unkilled run failed:"; grep -v 'going on' "$work/first.log" | tail -5; exit 1; }
-span_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+t0=$(now_us)
+"$bin" --headless --seed 2 --script "$script" --storage-dir "$store" >"$work/first.log" 2>&1 &
+pid=$!
+first_save_ms=-1
+while kill -0 "$pid" 2>/dev/null; do
+  if [ $first_save_ms -lt 0 ] && [ -s "$db-wal" ]; then first_save_ms=$(( ($(now_us) - t0) / 1000 )); fi
+done
+wait "$pid" || { echo "kills: the unkilled run failed:"; grep -v 'going on' "$work/first.log" | tail -5; exit 1; }
+span_ms=$(( ($(now_us) - t0) / 1000 ))
 [ "$span_ms" -ge 20 ] || span_ms=20
-echo "kills: a whole run takes $span_ms ms; $runs runs, seed $seed"
+[ $first_save_ms -ge 0 ] || first_save_ms=0
+play_ms=$(( (span_ms - first_save_ms) * 11 / 10 ))
+[ "$play_ms" -ge 10 ] || play_ms=10
+echo "kills: a whole run takes $span_ms ms, its first save comes after $first_save_ms ms; each run is killed up to $play_ms ms after its own first save; $runs runs, seed $seed"
 
-failed=0 killed=0 finished=0
+failed=0 killed=0 finished=0 changed=0
+previous="$(read_profile)"
 for run in $(seq 1 "$runs"); do
-  # A moment from the start to a little past the usual end.
-  at_ms=$(( (RANDOM * 32768 + RANDOM) % (span_ms * 11 / 10 + 1) ))
-  at=$(printf '%d.%03d' $((at_ms / 1000)) $((at_ms % 1000)))
   "$bin" --headless --seed $((run + 1)) --script "$script" --storage-dir "$store" >"$work/run.log" 2>&1 &
   pid=$!
-  # What completed writes have stored, read again and again until the moment of the kill.
-  deadline=$(( $(now_us) + at_ms * 1000 ))
+  # What completed writes have stored, read again and again until the moment of the kill: a
+  # random moment after the run's first save (its log file begins to grow), so that the kill
+  # lands in the play rather than in the start-up.
+  at_ms=$(( (RANDOM * 32768 + RANDOM) % (play_ms + 1) ))
+  at=$(printf '%d.%03d' $((at_ms / 1000)) $((at_ms % 1000)))
   last="$(read_profile)"
-  while kill -0 "$pid" 2>/dev/null && [ "$(now_us)" -lt "$deadline" ]; do
+  deadline=""
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -z "$deadline" ]; then
+      [ -s "$db-wal" ] && deadline=$(( $(now_us) + at_ms * 1000 ))
+    elif [ "$(now_us)" -ge "$deadline" ]; then
+      break
+    fi
     now="$(read_profile)"
     [ -n "$now" ] && last="$now"
   done
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null  # reaped: the process and its lock are gone
   rc=$?
-  if [ $rc -eq 137 ]; then killed=$((killed + 1)); how="killed at ${at}s"
+  if [ $rc -eq 137 ]; then killed=$((killed + 1)); how="killed ${at}s after its first save"
   elif [ $rc -eq 0 ]; then finished=$((finished + 1)); how="finished before ${at}s"
   else how="ended with $rc"; fi
 
@@ -88,6 +109,8 @@ for run in $(seq 1 "$runs"); do
       problems+=" correct_answers went back from ${b[7]} to ${a[7]};"
     fi
   fi
+  [ -n "$after" ] && [ "$after" != "$previous" ] && changed=$((changed + 1))
+  previous="$after"
   if [ -n "$problems" ]; then
     failed=$((failed + 1))
     echo "kills: run $run ($how) FAILED:$problems"
@@ -97,5 +120,5 @@ for run in $(seq 1 "$runs"); do
     echo "kills: run $run ($how): ok  [$after]"
   fi
 done
-echo "kills: $runs runs, $killed killed mid-game, $finished finished, $failed failed"
+echo "kills: $runs runs, $killed killed mid-game, $finished finished, $failed failed ($changed runs changed the profile before they ended)"
 [ $failed -eq 0 ]
