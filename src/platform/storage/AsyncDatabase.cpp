@@ -138,17 +138,23 @@ void AsyncDatabase::deliver(Reply reply, DbResult result) {
 
 void AsyncDatabase::workerMain() {
   std::unique_lock lock(m_);
+  std::deque<Task> batch;
   for (;;) {
     workCv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) break;  // stopping, and everything has run
-    Task task = std::move(queue_.front());
-    queue_.pop_front();
-    running_ = true;
+    // Everything queued so far is taken at once: the loop's thread, queuing a burst of saves,
+    // then finds the lock free instead of meeting the worker at it once per operation.
+    batch.swap(queue_);
+    running_ = batch.size();
     lock.unlock();
-    DbResult result = execute(task);
-    deliver(std::move(task.reply), std::move(result));
+    while (!batch.empty()) {
+      Task task = std::move(batch.front());
+      batch.pop_front();
+      DbResult result = execute(task);
+      deliver(std::move(task.reply), std::move(result));
+      --running_;
+    }
     lock.lock();
-    running_ = false;
     if (queue_.empty()) idleCv_.notify_all();
   }
   lock.unlock();
@@ -183,12 +189,12 @@ bool AsyncDatabase::runOneInLoop() {
     if (queue_.empty()) return false;
     task = std::move(queue_.front());
     queue_.pop_front();
-    running_ = true;
+    running_ = 1;
   }
   DbResult result = execute(task);
   deliver(std::move(task.reply), std::move(result));
   std::lock_guard lock(m_);
-  running_ = false;
+  running_ = 0;
   return true;
 }
 
@@ -199,7 +205,7 @@ bool AsyncDatabase::waitIdle(std::chrono::milliseconds timeout) {
     return true;
   }
   std::unique_lock lock(m_);
-  auto done = [&] { return queue_.empty() && !running_; };
+  auto done = [&] { return queue_.empty() && running_ == 0; };
   if (timeout == std::chrono::milliseconds::max()) {
     idleCv_.wait(lock, done);
     return true;
@@ -240,12 +246,12 @@ DbResult AsyncDatabase::openInMemory(const std::filesystem::path& file, const Op
 
 bool AsyncDatabase::idle() const {
   std::lock_guard lock(m_);
-  return queue_.empty() && !running_;
+  return queue_.empty() && running_ == 0;
 }
 
 std::size_t AsyncDatabase::queued() const {
   std::lock_guard lock(m_);
-  return queue_.size() + (running_ ? 1 : 0);
+  return queue_.size() + running_;
 }
 
 DbResult AsyncDatabase::openNow(const std::filesystem::path& file, const OpenOptions& options) {

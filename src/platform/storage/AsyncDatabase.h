@@ -131,7 +131,10 @@ class AsyncDatabase {
   std::condition_variable workCv_;
   std::condition_variable idleCv_;
   std::deque<Task> queue_;
-  bool running_ = false;
+  // Operations taken off the queue and not yet finished. Changed under m_ except while the
+  // worker runs its batch, when only the worker lowers it (so a reader under m_ may see it high,
+  // never low: idle() is never claimed early).
+  std::atomic<std::size_t> running_{0};
   bool stopping_ = false;
   bool pumpPosted_ = false;  // in-loop mode
 
