@@ -199,6 +199,27 @@ for kind in played empty; do
   report "$name"
 done
 
+# --- a read-only profile file (its mode): the same, where the mode binds (not for root) ---------
+name="a read-only profile file"
+if [ "$(id -u)" = 0 ]; then
+  skip "$name" "root writes read-only files; the bind mount above stands for it"
+else
+  problems=""
+  store="$work/ro-file"
+  primed "$store"
+  chmod 0444 "$store/$db_name"
+  before="$(profile_print "$store")"
+  game "$store" "$work/told.txt"
+  [ $rc -eq 0 ] || problems+=" the game did not play on under the notice (code $rc);"
+  no_crash
+  said "told the player: progress cannot be saved: The game may read your profile but not change it" ||
+    problems+=" the player was not told;"
+  [ "$(profile_print "$store")" = "$before" ] || problems+=" the profile changed;"
+  ls "$store" | grep -q unusable && problems+=" the file was set aside;"
+  chmod 0644 "$store/$db_name"
+  report "$name"
+fi
+
 # --- a full storage folder (a 200 kB tmpfs): played from memory, told once, the file intact ----
 name="a full storage folder"
 if [ $can_mount = 0 ]; then
