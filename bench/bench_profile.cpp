@@ -7,8 +7,9 @@
 //    the rollback journal + FULL. Median, 90th percentile and worst, plus the time from issuing a
 //    write to its completion running on the loop.
 // 2. The game's path (Player -> SqlHelper -> worker): what the loop's thread spends issuing a save
-//    and running its completion, and frame timing at 60 frames a second with and without a burst
-//    of saves under way.
+//    and running its completion, the worker's commit of one save, and frame timing at 60 frames a
+//    second with and without bursts of 50 saves under way.
+// 3. The budget: each of those figures beside its limit, with the ratio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,12 +52,14 @@ void print(const char* what, const Stats& s, const char* unit = "us") {
 }
 
 // Turns a real-clock loop until `done` or `limit` passes, sleeping until the next deadline or
-// reply as the window driver does.
+// reply as the window driver does. With `turns`, the real time each turn's work took (ms).
 template <typename Done>
-void drive(platform::Loop& loop, Done done, std::chrono::milliseconds limit) {
+void drive(platform::Loop& loop, Done done, std::chrono::milliseconds limit, std::vector<double>* turns = nullptr) {
   const auto end = Clock::now() + limit;
   while (!done() && Clock::now() < end) {
+    const auto t0 = Clock::now();
     loop.runDue();
+    if (turns) turns->push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     const auto wait = loop.nextDeadline() - loop.now();
     if (wait.count() > 0 && !loop.hasPosted()) loop.waitForPosted(wait);
   }
@@ -113,17 +116,44 @@ void rawWrites(const std::filesystem::path& dir, int burst) {
   }
 }
 
-void gamePath(const std::filesystem::path& dir, int burst) {
+struct Budget {
+  double issueP99 = 0;        // us, loop thread, one saveGameProgress call
+  double commitMedian = 0;    // us, worker, one write as the store makes it
+  double commitP99 = 0;       // us
+  double worstBurstTurn = 0;  // ms, the longest turn of the loop while bursts of 50 saves run
+  double worstQuietTurn = 0;  // ms, the same with no saves
+  double worstBurstGap = 0;   // ms, longest frame interval while the bursts run
+  double worstQuietGap = 0;   // ms, the same with no saves
+  int longTurns = 0;          // turns over the limit while the bursts run
+  int bursts = 0;
+};
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+constexpr double kIssueLimitUs = 50;
+// A burst of 50 saves (a whole question's worth and more) must have drained within the 1 s pause
+// between two questions: 20 ms a write.
+constexpr double kCommitLimitUs = 20000;
+// A frame at 60 a second is 16.7 ms, of which drawing may take 8 ms (its own budget): a turn of
+// the loop that spends more than the other 8.7 ms on saves would push the next frame back.
+constexpr double kFrameMs = 1000.0 / 60;
+constexpr double kTurnLimitMs = kFrameMs - 8.0;
+
+void gamePath(const std::filesystem::path& dir, int burst, Budget& budget) {
   std::printf("\nThe game's path: Player -> SqlHelper -> worker (WAL + NORMAL)\n");
   const auto file = dir / vz::SqlHelper::kFileName;
-  std::filesystem::remove(file);
+  for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + side);
   vz::App::resetInstances();
   platform::RealClock clock;
   platform::Loop loop(clock, 60);
   auto& player = vz::Player::getInstance();
-  vz::SqlHelper store(loop, file, vz::SqlHelper::Executor::Worker);
-  store.setInstances(&player);
-  player.setInstances(nullptr, nullptr, nullptr, &store, nullptr);
+  auto store = std::make_unique<vz::SqlHelper>(loop, file, vz::SqlHelper::Executor::Worker);
+  store->setInstances(&player);
+  player.setInstances(nullptr, nullptr, nullptr, store.get(), nullptr);
   player.getPlayerData([] {});
   drive(loop, [&] { return player.isLoaded(); }, 10s);
   if (!player.isLoaded()) {
@@ -131,52 +161,116 @@ void gamePath(const std::filesystem::path& dir, int burst) {
     return;
   }
 
-  // Loop-thread cost of issuing a save and of running its completion.
+  // Loop-thread cost of issuing a save, in bursts as a game makes them.
   std::vector<double> issue, completion;
   int done = 0;
-  for (int i = 0; i < burst; ++i) {
-    player.getUserObj()["credits"] = i;
-    const auto t0 = Clock::now();
-    player.saveGameProgress("credit_tally_update", [&] {
-      ++done;
-    });
-    issue.push_back(us(Clock::now() - t0));
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < burst; ++i) {
+      player.getUserObj()["credits"] = round * burst + i;
+      const auto t0 = Clock::now();
+      player.saveGameProgress("credit_tally_update", [&] { ++done; });
+      issue.push_back(us(Clock::now() - t0));
+    }
+    drive(loop, [&] { return done == (round + 1) * burst; }, 60s);
   }
-  // Completion cost: time each reply's run (the store's reply plus the action).
-  drive(loop, [&] { return done == burst; }, 60s);
   for (int i = 0; i < burst; ++i) {
     const auto t0 = Clock::now();
     player.saveGameProgress("credit_tally_update", [&, t0] { completion.push_back(us(Clock::now() - t0)); });
     drive(loop, [&] { return static_cast<int>(completion.size()) == i + 1; }, 10s);
   }
   print("loop thread: issuing one save", stats(issue));
+  std::printf("  %-50s %9.1f us   (%zu saves)\n", "loop thread: issuing one save, p99", percentile(issue, 0.99), issue.size());
   print("one save, issue to completion (unloaded)", stats(completion));
+  budget.issueP99 = percentile(issue, 0.99);
 
-  // Frames at 60 a second for 3 s; in the second run, 10 saves are issued every frame.
-  for (int perFrame : {0, 10}) {
+  // Frames at 60 a second for 3 s: quiet, then with a burst of 50 saves every 20 frames.
+  for (int every : {0, 20}) {
     std::vector<double> gaps;
     auto last = Clock::now();
     bool first = true;
-    int issued = 0;
+    int frame = 0, issued = 0;
     auto sub = loop.onFrame([&] {
       const auto now = Clock::now();
       if (!first) gaps.push_back(std::chrono::duration<double, std::milli>(now - last).count());
       first = false;
       last = now;
-      for (int k = 0; k < perFrame; ++k) {
-        player.getUserObj()["stats"]["answers"]["correct"] = ++issued;
-        player.saveGameProgress("correct_answer_tally_update");
+      if (every && ++frame % every == 0) {
+        for (int k = 0; k < 50; ++k) {
+          player.getUserObj()["stats"]["answers"]["correct"] = ++issued;
+          player.saveGameProgress("correct_answer_tally_update");
+        }
+        ++budget.bursts;
       }
     });
-    drive(loop, [] { return false; }, 3s);
+    std::vector<double> turns;
+    drive(loop, [] { return false; }, 3s, &turns);
     sub.disconnect();
-    store.flush(30s);
-    drive(loop, [&] { return store.idle() && !loop.hasPosted(); }, 10s);
+    store->flush(30s);
+    drive(loop, [&] { return store->idle() && !loop.hasPosted(); }, 10s);
     char label[96];
-    std::snprintf(label, sizeof label, "frame interval, %d saves per frame (%d in all)", perFrame, issued);
+    if (every) std::snprintf(label, sizeof label, "frame interval, a burst of 50 saves every %d frames", every);
+    else std::snprintf(label, sizeof label, "frame interval, no saves");
     print(label, stats(gaps), "ms");
+    print(every ? "one turn of the loop, the same bursts" : "one turn of the loop, no saves", stats(turns), "ms");
+    const double worstGap = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+    const double worstTurn = turns.empty() ? 0 : *std::max_element(turns.begin(), turns.end());
+    if (every) {
+      budget.worstBurstGap = worstGap;
+      budget.worstBurstTurn = worstTurn;
+      budget.longTurns = static_cast<int>(std::count_if(turns.begin(), turns.end(), [](double t) { return t > kTurnLimitMs; }));
+    } else {
+      budget.worstQuietGap = worstGap;
+      budget.worstQuietTurn = worstTurn;
+    }
   }
+  store.reset();
   vz::App::resetInstances();
+
+  // The worker's side of one save: the store's own statement on the store's own table, in its
+  // own transaction, on the file the game just wrote.
+  std::vector<double> commit;
+  {
+    platform::RealClock c2;
+    platform::Loop l2(c2);
+    platform::AsyncDatabase db(l2, platform::AsyncDatabase::Mode::Worker);
+    platform::AsyncDatabase::OpenOptions options;  // the store's: WAL + synchronous=NORMAL
+    db.open(file, options, {});
+    db.waitIdle(10s);
+    commit.resize(static_cast<std::size_t>(burst) * 20);
+    for (std::size_t i = 0; i < commit.size(); ++i)
+      db.run([i, &commit](platform::Database& d) {
+            const auto t0 = Clock::now();
+            platform::DbResult r;
+            d.transaction([&] {
+              r.changes = d.execute(std::string("UPDATE ") + vz::SqlHelper::kTable + " SET credits = ?2 WHERE user_name = ?1",
+                                    {std::string("beta"), static_cast<std::int64_t>(i)});
+            });
+            commit[i] = us(Clock::now() - t0);
+            return r;
+          },
+          {});
+    db.waitIdle(120s);
+  }
+  print("worker: one save's commit", stats(commit));
+  budget.commitMedian = percentile(commit, 0.5);
+  budget.commitP99 = percentile(commit, 0.99);
+}
+
+void printBudget(const Budget& b) {
+  auto line = [](const char* what, double value, const char* unit, double limit) {
+    std::printf("  %-46s %9.1f %-2s   limit %8.1f %-2s   ratio %5.2f  %s\n", what, value, unit, limit, unit, value / limit,
+                value <= limit ? "within" : "OVER");
+  };
+  std::printf("\nSaves: the budget\n");
+  line("issuing a save on the loop, p99", b.issueP99, "us", kIssueLimitUs);
+  line("the worker's commit, median", b.commitMedian, "us", kCommitLimitUs);
+  line("the worker's commit, p99", b.commitP99, "us", kCommitLimitUs);
+  line("longest turn of the loop, bursts of 50 saves", b.worstBurstTurn, "ms", kTurnLimitMs);
+  std::printf("  %-46s %9.2f ms   (the same loop with no saves)\n", "longest turn of the loop, no saves", b.worstQuietTurn);
+  std::printf("  %-46s %9.1f ms   (no saves: %.1f ms; the sleep's own wobble)\n", "longest frame interval, bursts",
+              b.worstBurstGap, b.worstQuietGap);
+  std::printf("  %-46s %9d      in %d bursts of 50 saves: %s\n", "turns long enough to delay a frame", b.longTurns, b.bursts,
+              b.longTurns == 0 ? "no frame delayed" : "FRAMES DELAYED");
 }
 
 }  // namespace
@@ -191,6 +285,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   std::printf("database folder: %s\n", dir.c_str());
   rawWrites(dir, burst);
-  gamePath(dir, burst);
+  Budget budget;
+  gamePath(dir, burst, budget);
+  printBudget(budget);
   return 0;
 }

@@ -29,6 +29,7 @@
 #include "screens/PanelBGView.h"
 #include "screens/Panels.h"
 #include "screens/PausePanelView.h"
+#include "screens/SaveNoticeView.h"
 #include "screens/ShopView.h"
 #include "screens/SplashView.h"
 #include "screens/ZibboIntroView.h"
@@ -88,6 +89,12 @@ App::App() {
   TRACKING = &Tracking::getInstance();
   RATING = &Rating::getInstance();
   sqlHelper_ = std::make_unique<SqlHelper>();  // becomes the single instance
+  {
+    // Not one of the screens: it is laid out on its own, over all of them.
+    auto notice = std::make_unique<SaveNoticeView>();
+    saveNotice = notice.get();
+    unstaged_.push_back(std::move(notice));
+  }
   init();
 }
 
@@ -141,6 +148,13 @@ void App::init() {
   onBoardingView->setInstances(TIMER, TRACKING, PANELS, onBoardingBG, LIFELINES, SOUND);
   RATING->setInstances(SOUND);
 
+  // A profile that can only be read, or a save that fails: the player hears of it once, over
+  // whatever is on screen, and goes on playing from memory.
+  sqlHelper_->setSaveTroubleListener([this](const SqlHelper::SaveTrouble& trouble) {
+    pendingTrouble_ = trouble;
+    if (onStage_) saveNotice->showIt(trouble.why, trouble.file);
+  });
+
   RATING->startIt();
   LIFELINES->init();
   TRACKING->startIt();
@@ -163,6 +177,7 @@ void App::addedToStageHandler() {
   st->setAlign("TL");
   for (auto& s : unstaged_) st->addChild(std::move(s));
   unstaged_.clear();
+  if (pendingTrouble_) saveNotice->showIt(pendingTrouble_->why, pendingTrouble_->file);
   setGamePosition();
   resizeSub_ = st->resized.connect([this] { resizeLayout(); });
   frameSub_ = st->frame.connect([this] { showSplashView(); });

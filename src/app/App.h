@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/VezurIzavur.h"
 #include "platform/loop/Loop.h"
 #include "platform/loop/Signal.h"
+#include "profile/SqlHelper.h"
 
 namespace vz {
 
@@ -27,6 +29,7 @@ class ZibboIntroView;
 class LoadView;
 class MenuView;
 class NotificationView;
+class SaveNoticeView;
 class Config;
 class Question;
 class Game;
@@ -89,6 +92,8 @@ class App : public VezurIzavur {
   LoadView* loaderView = nullptr;
   MenuView* menuView = nullptr;
   NotificationView* notificationView = nullptr;
+  // Over everything once progress turns out not to be kept (on the stage from the start, hidden).
+  SaveNoticeView* saveNotice = nullptr;
 
  private:
   void init();
@@ -118,6 +123,7 @@ class App : public VezurIzavur {
   Tracking* TRACKING = nullptr;
   Rating* RATING = nullptr;
   std::unique_ptr<SqlHelper> sqlHelper_;
+  std::optional<SqlHelper::SaveTrouble> pendingTrouble_;
   std::unique_ptr<Keyboard> keyboard_;
   Utility utility_;
 

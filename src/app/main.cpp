@@ -19,10 +19,16 @@
 #include "platform/script/ScriptRunner.h"
 #include "platform/system/WindowDriver.h"
 #include "platform/system/WindowSettings.h"
+#include "platform/storage/InstanceLock.h"
 
 namespace {
 
 // A scripted run without a window opens no pages; it notes what it would have opened.
+constexpr int kMaxWindowSide = 8192;
+
+// Exit code of a second game started on a storage folder that a running one holds.
+constexpr int kExitFolderInUse = 3;
+
 class TracingBrowser final : public platform::Browser {
  public:
   bool open(const std::string& url) override {
@@ -58,7 +64,16 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Folder holding the game's data/ and assets/ (default: the installed copy or the source tree)");
   cli.add_option("--storage-dir", storageDir, "Folder for the player's profile and the debug log (default: $XDG_DATA_HOME/vezur-izavur)");
   cli.add_option("--window", window, "Window size as WIDTHxHEIGHT")->check([](const std::string& s) {
-    return std::regex_match(s, std::regex(R"(\d{2,5}x\d{2,5})")) ? std::string() : std::string("expected WIDTHxHEIGHT, e.g. 640x1136");
+    std::smatch m;
+    if (!std::regex_match(s, m, std::regex(R"((\d{1,6})x(\d{1,6}))"))) return std::string("expected WIDTHxHEIGHT, e.g. 640x1136");
+    const int w = std::stoi(m[1].str()), h = std::stoi(m[2].str());
+    // Smaller, and the cards' words and buttons get too small to read and hit; larger, and no
+    // screen shows it while the renderer still pays for every pixel.
+    if (w < vz::App::kMinWindowWidth || h < vz::App::kMinWindowHeight || w > kMaxWindowSide || h > kMaxWindowSide)
+      return "the window must be at least " + std::to_string(vz::App::kMinWindowWidth) + "x" +
+             std::to_string(vz::App::kMinWindowHeight) + " and at most " + std::to_string(kMaxWindowSide) + " a side, not " +
+             std::to_string(w) + "x" + std::to_string(h);
+    return std::string();
   });
   cli.add_flag("--fullscreen", fullscreen, "Start full screen");
   cli.add_flag("--debug", debug, "Echo the debug log to stderr");
@@ -105,9 +120,21 @@ int main(int argc, char** argv) {
   if (!storageDir.empty()) platform::Assets::setStorageDir(storageDir);
   std::error_code ec;
   std::filesystem::create_directories(platform::Assets::storageDir(), ec);
+  // Two games on one folder would write one profile from two sides: the second one stops here,
+  // before it opens the debug log or the profile.
+  platform::InstanceLock lock(platform::Assets::storageDir());
+  if (lock.state() == platform::InstanceLock::State::Taken) {
+    std::fprintf(stderr,
+                 "vezur-izavur: another Vezur Izavur is already running on the storage folder %s; close it first, "
+                 "or give this one a folder of its own with --storage-dir\n",
+                 platform::Assets::storageDir().c_str());
+    return kExitFolderInUse;
+  }
   platform::DebugLog::open(platform::Assets::storageDir() / "debug.log", debug);
   platform::trace(std::string("vezur-izavur ") + platform::build::kVersion + " starting; data from " +
                   platform::Assets::appDir().string());
+  if (lock.state() == platform::InstanceLock::State::Unlockable)
+    platform::trace("no lock on the storage folder (" + lock.file().string() + ": " + lock.problem() + ")");
   if (seed) vz::Random::seed(*seed);
   else vz::Random::seedFromSystem();
 

@@ -282,6 +282,14 @@ json Player::get_LL_Unlock_Talley(const std::string& lifeline) const {
 void Player::check_LL_Unlock_Talley(Action action) {
   talleyCheckCallBack_ = std::move(action);
   const auto name = get_LL_Name_By_ID();
+  if (name && isEarned(*name) && get_LL_UnLock_Status(*name)) {
+    // Unlocked, yet still at the unlock position: an unlock whose chain was cut short after its
+    // flag was stored (the game killed between two of its saves). Left so, the position would
+    // never move on and no later lifeline could unlock; the chain goes on from its next step.
+    platform::trace("the unlock of " + *name + " was cut short before the unlock position moved on; finishing it");
+    unlockChainNextId();
+    return;
+  }
   if (!name || get_LL_UnLock_Status(*name)) {
     runOnce(talleyCheckCallBack_);
     return;

@@ -1,8 +1,12 @@
 #include "profile/SqlHelper.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <array>
 #include <chrono>
 
+#include "BuildInfo.h"
 #include "platform/loop/Loop.h"
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
@@ -142,6 +146,45 @@ std::vector<std::pair<std::string, DbValue>> initialValues(const std::string& us
   return v;
 }
 
+// A profile written by an older or damaged copy of the game may lack columns. Each missing one is
+// added with the value a new profile starts with (no value where a new profile has none), so that
+// every value the row holds is kept. Without row ids the row cannot be completed: that file is
+// unusable, kept aside and a fresh profile started.
+void completeTable(platform::Database& db) {
+  std::vector<std::string> present;
+  for (auto& r : db.query(std::string("PRAGMA table_info(") + SqlHelper::kTable + ")"))
+    if (auto* n = r.get("name")) present.push_back(platform::dbText(*n));
+  auto has = [&](const char* name) { return std::find(present.begin(), present.end(), name) != present.end(); };
+  std::vector<const Column*> missing;
+  for (auto& c : kColumns)
+    if (!has(c.name)) missing.push_back(&c);
+  if (missing.empty()) return;
+  if (!has("uid"))
+    throw platform::DbError(SQLITE_CORRUPT, "the profile table has no row ids",
+                            std::to_string(missing.size()) + " of its columns are missing, uid among them");
+  const auto initial = initialValues("beta", platform::build::kVersion);
+  std::string added;
+  try {
+    db.transaction([&] {
+      for (const Column* c : missing) {
+        // Column names and types come from the fixed table above, never from the file.
+        db.execute(std::string("ALTER TABLE ") + SqlHelper::kTable + " ADD COLUMN " + c->name + " " + c->type);
+        for (auto& [name, value] : initial)
+          if (name == c->name) db.execute(std::string("UPDATE ") + SqlHelper::kTable + " SET " + c->name + " = ?1", {value});
+        added += (added.empty() ? "" : ", ") + std::string(c->name);
+      }
+    });
+  } catch (const platform::DbError& e) {
+    // Out of room or out of reach is not the file's fault: the open fails and the file stays.
+    const int code = e.primaryCode();
+    if (code == SQLITE_FULL || code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_READONLY ||
+        code == SQLITE_IOERR || code == SQLITE_NOMEM)
+      throw;
+    throw platform::DbError(SQLITE_CORRUPT, "the profile table could not be completed", e.what() + std::string(": ") + e.details());
+  }
+  platform::trace("the profile lacked " + std::to_string(missing.size()) + " columns; added with their first values: " + added);
+}
+
 json toJson(const DbValue* v) {
   if (!v) return nullptr;
   if (auto* i = std::get_if<std::int64_t>(v)) return *i;
@@ -171,6 +214,13 @@ platform::AsyncDatabase::Mode modeFor(SqlHelper::Executor e, platform::Loop& loo
 
 }  // namespace
 
+namespace {
+SqlHelper::UnwritableProbe& probeRef() {
+  static SqlHelper::UnwritableProbe probe;
+  return probe;
+}
+}  // namespace
+
 void SqlHelper::setDefaultExecutor(Executor e) { defaultExecutorRef() = e; }
 SqlHelper::Executor SqlHelper::defaultExecutor() { return defaultExecutorRef(); }
 
@@ -180,6 +230,7 @@ SqlHelper::SqlHelper()
 SqlHelper::SqlHelper(platform::Loop& loop, std::filesystem::path file, Executor executor)
     : SingleInstance<SqlHelper>("SqlHelper... use getInstance()"),
       file_(std::move(file)),
+      unwritable_(probeRef()),
       db_(std::make_unique<platform::AsyncDatabase>(loop, modeFor(executor, loop))) {
   startOpening();
 }
@@ -218,7 +269,11 @@ void SqlHelper::startOpening() {
   // so a crash or kill of the game keeps it; only a power cut may lose the last commits.
   options.journalMode = "WAL";
   options.synchronous = "NORMAL";
-  options.prepare = [](platform::Database& db) { db.execute(createTableSql()); };
+  options.prepare = [](platform::Database& db) {
+    db.execute(createTableSql());
+    completeTable(db);
+  };
+  options.unwritable = unwritable_;
   ++outstanding_;
   db_->open(file_, options, [this](DbResult r) {
     --outstanding_;
@@ -226,12 +281,24 @@ void SqlHelper::startOpening() {
       platform::trace("The profile database " + file_.filename().string() + " could not be used (" +
                       r.movedAsideReason + "); it was kept as " + r.movedAside->filename().string() +
                       " and a fresh profile was started.");
+    if (r.inMemory) {
+      savesOff_ = true;
+      platform::trace("The profile " + file_.string() + " is read but not written: " + r.inMemoryReason +
+                      (r.unreadable.empty() ? std::string()
+                                            : "; it could not be read either (" + r.unreadable + "), so a fresh profile is played") +
+                      ". Progress lasts until the game closes.");
+    }
     if (!r.ok) {
       openError_ = "the profile database in " + file_.parent_path().string() + " could not be opened (" + r.message + ")";
       traceError(r.message, r.details);
       return;
     }
     tableReady_ = true;
+    if (savesOff_) {
+      if (!r.unreadable.empty()) raiseSaveTrouble("The game may not change your profile, and could not read it either");
+      else if (r.inMemoryAfterError) raiseSaveTrouble("Your profile could not be opened for changes (" + r.inMemoryError + ")");
+      else raiseSaveTrouble("The game may read your profile but not change it");
+    }
   });
 }
 
@@ -333,10 +400,26 @@ void SqlHelper::write(const char* name, std::string sql, DbParams params, Action
         return r;
       },
       [this, name, action = std::move(action)](DbResult r) {
-        if (!r.ok) traceError(r.message, std::string(name) + ": " + r.details);
+        if (!r.ok) {
+          traceError(r.message, std::string(name) + ": " + r.details);
+          raiseSaveTrouble("Your last change could not be written (" + r.message + ")");
+        }
         if (action) action();
       });
 }
+
+void SqlHelper::raiseSaveTrouble(const std::string& why) {
+  if (saveTrouble_) return;  // the player is told once
+  saveTrouble_ = SaveTrouble{why, file_};
+  if (onSaveTrouble_) onSaveTrouble_(*saveTrouble_);
+}
+
+void SqlHelper::setSaveTroubleListener(std::function<void(const SaveTrouble&)> listener) {
+  onSaveTrouble_ = std::move(listener);
+  if (saveTrouble_ && onSaveTrouble_) onSaveTrouble_(*saveTrouble_);
+}
+
+void SqlHelper::setUnwritableProbe(UnwritableProbe probe) { probeRef() = std::move(probe); }
 
 void SqlHelper::fail(const char* name, const std::string& message, const std::string& details, Action action) {
   // Nothing to write (no such column): reported like a failed write, on its turn in the queue.

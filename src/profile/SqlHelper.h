@@ -24,6 +24,11 @@ class Player;
 // Every operation goes through one first-in, first-out queue and runs after the ones before it;
 // nothing is refused. Values to write are read from Player when an operation is called and bound
 // as statement parameters. Results come back on the loop's thread, in order.
+//
+// A file the game may not write (a read-only file or folder, a full disk) is read as it is into a
+// database in memory and played from there: nothing reaches the file, and the player is told
+// once (setSaveTroubleListener). A table that lacks columns has them added with their first
+// values; an unusable file is kept aside under another name and a fresh profile starts.
 class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
  public:
   static constexpr const char* kFileName = "VM_Vezur_Izavur_App.db";
@@ -56,6 +61,23 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
   // Why the profile file could not be opened, even afresh; empty while all is well.
   const std::string& openError() const { return openError_; }
   const std::filesystem::path& file() const { return file_; }
+
+  // What keeps the player's progress from lasting: the profile can only be read (then the store
+  // plays a copy in memory and the file is never written), or a write failed. Raised once.
+  struct SaveTrouble {
+    std::string why;  // in plain words, for the player
+    std::filesystem::path file;
+  };
+  const std::optional<SaveTrouble>& saveTrouble() const { return saveTrouble_; }
+  // Runs once when saving fails or turns out to be off (at once if it already has).
+  void setSaveTroubleListener(std::function<void(const SaveTrouble&)> listener);
+  // True when the file can only be read: saves go to the copy in memory.
+  bool savesOff() const { return savesOff_; }
+
+  // Says why a profile file cannot be written, or nothing when it can: used by stores made from
+  // now on; empty, the kernel is asked (tests run as root, whom a file's mode does not stop).
+  using UnwritableProbe = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+  static void setUnwritableProbe(UnwritableProbe probe);
 
   void getUserData(const std::string& userName, ResultAction action);
   // Inserts the new profile (unless a row of that name exists already), then reads it back.
@@ -99,13 +121,18 @@ class SqlHelper : public VezurIzavur, public SingleInstance<SqlHelper> {
   // The reply of a read or a creation: traces a failure and hands the record found, if any, on.
   std::function<void(platform::DbResult)> recordReply(ResultAction action);
   std::string userName() const;
+  void raiseSaveTrouble(const std::string& why);
 
   Player* player_ = nullptr;
   std::filesystem::path file_;
+  UnwritableProbe unwritable_;
   std::unique_ptr<platform::AsyncDatabase> db_;
   bool tableReady_ = false;
   int outstanding_ = 0;  // operations whose reply has not yet run on the loop
   std::string openError_;
+  bool savesOff_ = false;
+  std::optional<SaveTrouble> saveTrouble_;
+  std::function<void(const SaveTrouble&)> onSaveTrouble_;
 };
 
 }  // namespace vz

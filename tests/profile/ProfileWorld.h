@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,31 @@ inline SqlRow profileRow(const std::filesystem::path& file) {
 }
 
 inline const char* executorName(Executor e) { return e == Executor::Worker ? "Worker" : "InLoop"; }
+
+// Makes every store made while it lives find its file unwritable, as a read-only mount would
+// (tests run as root, whom a file's mode does not stop).
+class Unwritable {
+ public:
+  explicit Unwritable(std::string why = "the folder cannot be written (Read-only file system)") {
+    vz::SqlHelper::setUnwritableProbe([why](const std::filesystem::path&) { return std::optional<std::string>(why); });
+  }
+  ~Unwritable() { vz::SqlHelper::setUnwritableProbe({}); }
+  Unwritable(const Unwritable&) = delete;
+  Unwritable& operator=(const Unwritable&) = delete;
+};
+
+// Every file in a folder with its size and a hash of its bytes: what a run must leave as it found.
+inline std::map<std::string, std::string> folderBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& e : std::filesystem::directory_iterator(dir)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    files[e.path().filename().string()] =
+        std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return files;
+}
 
 class ProfileWorld {
  public:

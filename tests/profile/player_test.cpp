@@ -287,6 +287,56 @@ TEST_F(PlayerState, TheUnlockChainGoesOnWhenItsWritesFail) {
   EXPECT_EQ(w.refusals(), 0);
 }
 
+// The game killed between the unlock flag's save and the unlock position's: the next start finds
+// shock unlocked but still at the position. The next check finishes that unlock (the position moves
+// on, the award shows) instead of waiting there for ever, and the tally since then is kept.
+TEST(CutUnlockChain, TheNextCheckFinishesItAndLaterLifelinesStillUnlock) {
+  ProfileWorld w(Executor::InLoop);
+  ASSERT_NO_FATAL_FAILURE(w.startLoaded());
+  w.store.reset();
+  sqlExec(w.dbFile,
+          "UPDATE velmora_vezur_izavur_app SET shock_ll_unlocked = 1, correct_answers = 3, "
+          "next_ll_id_unlocked = 1, recently_earned_ll = 1");
+  ASSERT_NO_FATAL_FAILURE(w.startLoaded());
+  auto& p = *w.player;
+  p.updateLevelChoice("easy");
+  int next = 0;
+  p.check_LL_Unlock_Talley([&] { ++next; });
+  ASSERT_TRUE(w.settle());
+  ASSERT_TRUE(w.notes->awardOpen()) << "the cut unlock is finished and shown";
+  EXPECT_EQ(w.notes->awardLifeline(), "shock");
+  w.notes->closeAward();
+  EXPECT_EQ(next, 1);
+  auto row = profileRow(w.dbFile);
+  EXPECT_EQ(row.at("next_ll_id_unlocked"), v("2"));
+  EXPECT_EQ(row.at("correct_answers"), v("3")) << "answers given since the cut count on";
+  EXPECT_EQ(row.at("show_notification"), v("1"));
+
+  // From here freeze unlocks as on any profile.
+  for (int i = 0; i < 12; ++i) p.updateCorrectAnswerTally();
+  ASSERT_TRUE(w.settle());
+  p.check_LL_Unlock_Talley([&] { ++next; });
+  ASSERT_TRUE(w.settle());
+  ASSERT_TRUE(w.notes->awardOpen());
+  EXPECT_EQ(w.notes->awardLifeline(), "freeze");
+  w.notes->closeAward();
+  row = profileRow(w.dbFile);
+  EXPECT_EQ(row.at("freeze_ll_unlocked"), v("1"));
+  EXPECT_EQ(row.at("next_ll_id_unlocked"), v("3"));
+
+  // A profile whose three lifelines are all unlocked (position 0) is left alone.
+  w.store.reset();
+  sqlExec(w.dbFile, "UPDATE velmora_vezur_izavur_app SET call_ll_unlocked = 1, next_ll_id_unlocked = 0");
+  ASSERT_NO_FATAL_FAILURE(w.startLoaded());
+  const int awards = w.notes->awardsShown();
+  int after = 0;
+  w.player->check_LL_Unlock_Talley([&] { ++after; });
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(w.notes->awardsShown(), awards);
+  EXPECT_EQ(profileRow(w.dbFile).at("next_ll_id_unlocked"), v("0"));
+}
+
 TEST_F(PlayerState, APurchaseOfACart) {
   auto& p = *w.player;
   auto& u = p.getUserObj();

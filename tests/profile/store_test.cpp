@@ -300,6 +300,8 @@ TEST_P(Store, TwoQuickMuteTapsStoreTheFinalState) {
 TEST_P(Store, AFailedWriteIsTracedAndTheGameGoesOn) {
   w.startLoaded();
   auto& p = *w.player;
+  int told = 0;
+  w.store->setSaveTroubleListener([&](const vz::SqlHelper::SaveTrouble&) { ++told; });
   sqlExec(w.dbFile,
           "CREATE TRIGGER no_writes BEFORE UPDATE ON velmora_vezur_izavur_app "
           "BEGIN SELECT RAISE(ABORT, 'the disk said no'); END");
@@ -315,6 +317,13 @@ TEST_P(Store, AFailedWriteIsTracedAndTheGameGoesOn) {
   EXPECT_TRUE(p.wasGemsAwarded());
   EXPECT_EQ(profileRow(w.dbFile).at("correct_answers"), v("0"));
   EXPECT_EQ(profileRow(w.dbFile).at("credits"), v("0"));
+  // Saving failed: the player is to hear of it, once, however many saves fail.
+  ASSERT_TRUE(w.store->saveTrouble().has_value());
+  EXPECT_NE(w.store->saveTrouble()->why.find("could not be written (the disk said no)"), std::string::npos)
+      << w.store->saveTrouble()->why;
+  EXPECT_EQ(w.store->saveTrouble()->file, w.dbFile);
+  EXPECT_FALSE(w.store->savesOff()) << "the next save is still tried";
+  EXPECT_EQ(told, 1) << "two saves failed; the player is told once";
 
   sqlExec(w.dbFile, "DROP TRIGGER no_writes");
   p.updateCorrectAnswerTally();
@@ -323,33 +332,6 @@ TEST_P(Store, AFailedWriteIsTracedAndTheGameGoesOn) {
   EXPECT_EQ(row.at("correct_answers"), v("2"));
   EXPECT_EQ(row.at("credits"), v("2"));
   EXPECT_EQ(w.refusals(), 0);
-}
-
-TEST_P(Store, AReadOnlyFileKeepsTheGameMoving) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files; the trigger case covers failing writes";
-  w.startLoaded();
-  w.store.reset();  // the last connection closes and folds the log into the file
-  ASSERT_EQ(chmod(w.dbFile.c_str(), 0444), 0);
-  w.start();
-  int loaded = 0;
-  w.player->getPlayerData([&] { ++loaded; });
-  ASSERT_TRUE(w.settle());
-  ASSERT_EQ(loaded, 1) << "a read-only profile still reads";
-  int done = 0;
-  w.player->updateLevelChoice("easy");
-  w.player->updateCorrectAnswerTally();
-  w.player->getUserObj()["settings"]["onboarding"] = 1;
-  w.player->saveGameProgress("onBoarding_removal", [&] { ++done; });
-  ASSERT_TRUE(w.settle());
-  EXPECT_EQ(done, 1);
-  EXPECT_EQ(w.player->getCredit(), 1);
-  EXPECT_EQ(w.player->getOnBoardingValue(), 1);
-  int errors = 0;
-  for (auto& l : w.t.traces())
-    if (l.rfind("SQL Error message: ", 0) == 0) ++errors;
-  EXPECT_EQ(errors, 3) << "tally, credit and onboarding writes each fail once";
-  EXPECT_EQ(profileRow(w.dbFile).at("show_onboarding"), v("0"));
-  chmod(w.dbFile.c_str(), 0644);
 }
 
 struct Damage {

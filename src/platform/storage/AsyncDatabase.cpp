@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/loop/Loop.h"
@@ -50,6 +54,19 @@ std::optional<std::filesystem::path> moveAside(const std::filesystem::path& file
 }
 
 }  // namespace
+
+std::optional<std::string> AsyncDatabase::whyUnwritable(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) return std::nullopt;
+  // access() asks the kernel as the process: a read-only mount says no even to root.
+  if (::access(folder.c_str(), W_OK) != 0)
+    return "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
+  if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
+    return "the file " + file.string() + " cannot be written (" + std::strerror(errno) + ")";
+  return std::nullopt;
+}
 
 DbResult DbResult::failure(std::string message, std::string details, int code) {
   DbResult r;
@@ -121,17 +138,23 @@ void AsyncDatabase::deliver(Reply reply, DbResult result) {
 
 void AsyncDatabase::workerMain() {
   std::unique_lock lock(m_);
+  std::deque<Task> batch;
   for (;;) {
     workCv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) break;  // stopping, and everything has run
-    Task task = std::move(queue_.front());
-    queue_.pop_front();
-    running_ = true;
+    // Everything queued so far is taken at once: the loop's thread, queuing a burst of saves,
+    // then finds the lock free instead of meeting the worker at it once per operation.
+    batch.swap(queue_);
+    running_ = batch.size();
     lock.unlock();
-    DbResult result = execute(task);
-    deliver(std::move(task.reply), std::move(result));
+    while (!batch.empty()) {
+      Task task = std::move(batch.front());
+      batch.pop_front();
+      DbResult result = execute(task);
+      deliver(std::move(task.reply), std::move(result));
+      --running_;
+    }
     lock.lock();
-    running_ = false;
     if (queue_.empty()) idleCv_.notify_all();
   }
   lock.unlock();
@@ -166,12 +189,12 @@ bool AsyncDatabase::runOneInLoop() {
     if (queue_.empty()) return false;
     task = std::move(queue_.front());
     queue_.pop_front();
-    running_ = true;
+    running_ = 1;
   }
   DbResult result = execute(task);
   deliver(std::move(task.reply), std::move(result));
   std::lock_guard lock(m_);
-  running_ = false;
+  running_ = 0;
   return true;
 }
 
@@ -182,7 +205,7 @@ bool AsyncDatabase::waitIdle(std::chrono::milliseconds timeout) {
     return true;
   }
   std::unique_lock lock(m_);
-  auto done = [&] { return queue_.empty() && !running_; };
+  auto done = [&] { return queue_.empty() && running_ == 0; };
   if (timeout == std::chrono::milliseconds::max()) {
     idleCv_.wait(lock, done);
     return true;
@@ -190,20 +213,54 @@ bool AsyncDatabase::waitIdle(std::chrono::milliseconds timeout) {
   return idleCv_.wait_for(lock, timeout, done);
 }
 
+DbResult AsyncDatabase::openInMemory(const std::filesystem::path& file, const OpenOptions& options,
+                                     const std::string& why) {
+  DbResult result;
+  result.inMemory = true;
+  result.inMemoryReason = why;
+  auto fresh = [&](const DbError& e) {
+    result.unreadable = std::string(e.what()) + " (" + e.details() + ")";
+    db_ = Database::openCopyInMemory({});
+    if (options.prepare) options.prepare(*db_);
+  };
+  try {
+    try {
+      db_ = Database::openCopyInMemory(file);
+      const std::string check = db_->pragma("quick_check");
+      if (check != "ok") throw DbError(SQLITE_CORRUPT, "database disk image is malformed", "quick_check: " + check);
+      if (options.prepare) options.prepare(*db_);
+    } catch (const DbError& e) {
+      // The file stays where it is, untouched: it cannot be moved aside anyway.
+      if (!unusableFile(e)) throw;
+      fresh(e);
+    }
+  } catch (const DbError& e) {
+    db_.reset();
+    DbResult failed = DbResult::failure(e.what(), e.details(), e.code());
+    failed.inMemory = true;
+    failed.inMemoryReason = why;
+    return failed;
+  }
+  return result;
+}
+
 bool AsyncDatabase::idle() const {
   std::lock_guard lock(m_);
-  return queue_.empty() && !running_;
+  return queue_.empty() && running_ == 0;
 }
 
 std::size_t AsyncDatabase::queued() const {
   std::lock_guard lock(m_);
-  return queue_.size() + (running_ ? 1 : 0);
+  return queue_.size() + running_;
 }
 
 DbResult AsyncDatabase::openNow(const std::filesystem::path& file, const OpenOptions& options) {
   db_.reset();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+
+  const auto unwritable = options.unwritable ? options.unwritable(file) : whyUnwritable(file);
+  if (unwritable) return openInMemory(file, options, *unwritable);
 
   auto attempt = [&]() -> std::unique_ptr<Database> {
     auto db = Database::open(file, true, options.busyTimeout);
@@ -223,6 +280,15 @@ DbResult AsyncDatabase::openNow(const std::filesystem::path& file, const OpenOpt
     return result;
   } catch (const DbError& e) {
     const bool present = std::filesystem::exists(file, ec);
+    const int c = e.primaryCode();
+    if (c == SQLITE_FULL || c == SQLITE_IOERR || c == SQLITE_READONLY) {
+      // Nothing wrong with the file; the place will not take writes. Played from memory.
+      db_.reset();
+      DbResult r = openInMemory(file, options, std::string(e.what()) + " (" + e.details() + ")");
+      r.inMemoryAfterError = true;
+      r.inMemoryError = e.what();
+      return r;
+    }
     if (!options.moveAsideUnusable || !unusableFile(e) || !present)
       return DbResult::failure(e.what(), e.details(), e.code());
     db_.reset();

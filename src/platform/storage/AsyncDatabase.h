@@ -30,6 +30,16 @@ struct DbResult {
   // Open only: the unusable file was renamed to this path before a fresh one was made.
   std::optional<std::filesystem::path> movedAside;
   std::string movedAsideReason;
+  // Open only: the file may not be written (see OpenOptions::writable). The database is a copy
+  // in memory; nothing reaches the file. The reason says what refuses the writes.
+  bool inMemory = false;
+  std::string inMemoryReason;
+  // Open only, in memory: the file could be read but opening it for writing failed (a full disk,
+  // an input/output error), rather than being refused by its mode or its mount.
+  bool inMemoryAfterError = false;
+  std::string inMemoryError;  // the engine's words for that failure ("disk I/O error")
+  // Open only, in memory: the file could not be read either, so the copy started empty.
+  std::string unreadable;
 
   static DbResult failure(std::string message, std::string details, int code = 0);
 };
@@ -57,7 +67,16 @@ class AsyncDatabase {
     // Runs on the database's thread right after opening (create tables); its failure fails the
     // open and, when it shows the file is unusable, moves the file aside too.
     std::function<void(Database&)> prepare;
+    // Says whether the file (and the folder its journal goes in) can be written; when it says
+    // no, with a reason, the file is read as it is into a database in memory and never written
+    // (it is not moved aside either). The same happens when opening it for writing fails for
+    // want of room or with an input/output error. Empty: whyUnwritable.
+    std::function<std::optional<std::string>(const std::filesystem::path&)> unwritable;
   };
+
+  // Why the file, or the folder it is in, cannot be written ("the folder is read-only"), or
+  // nothing when it can (or when there is no folder yet, whose making then fails on its own).
+  static std::optional<std::string> whyUnwritable(const std::filesystem::path& file);
 
   using Work = std::function<DbResult(Database&)>;
   using Reply = std::function<void(DbResult)>;
@@ -102,6 +121,7 @@ class AsyncDatabase {
   // Runs the oldest queued operation and delivers its result; false when none waits.
   bool runOneInLoop();
   DbResult openNow(const std::filesystem::path& file, const OpenOptions& options);
+  DbResult openInMemory(const std::filesystem::path& file, const OpenOptions& options, const std::string& why);
 
   Loop& loop_;
   const Mode mode_;
@@ -111,7 +131,10 @@ class AsyncDatabase {
   std::condition_variable workCv_;
   std::condition_variable idleCv_;
   std::deque<Task> queue_;
-  bool running_ = false;
+  // Operations taken off the queue and not yet finished. Changed under m_ except while the
+  // worker runs its batch, when only the worker lowers it (so a reader under m_ may see it high,
+  // never low: idle() is never claimed early).
+  std::atomic<std::size_t> running_{0};
   bool stopping_ = false;
   bool pumpPosted_ = false;  // in-loop mode
 

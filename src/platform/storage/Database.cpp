@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdio>
 #include <sstream>
 
 namespace platform {
@@ -111,6 +112,88 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path& file, bool
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, static_cast<int>(std::min<std::int64_t>(busyTimeout.count(), INT_MAX)));
   return std::unique_ptr<Database>(new Database(raw, file));
+}
+
+namespace {
+
+// A path as an SQLite file: URI (RFC 3986 escapes for what would end or change the path).
+std::string fileUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : std::filesystem::absolute(file).string()) {
+    if (c == '?' || c == '#' || c == '%' || c <= ' ' || c >= 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+void copyInto(sqlite3* from, sqlite3* to) {
+  sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+  if (!b) throw DbError(sqlite3_extended_errcode(to), sqlite3_errmsg(to), "copying the file into memory");
+  const int step = sqlite3_backup_step(b, -1);
+  sqlite3_backup_finish(b);
+  if (step != SQLITE_DONE) {
+    const int code = sqlite3_extended_errcode(from) ? sqlite3_extended_errcode(from) : step;
+    throw DbError(code, sqlite3_errstr(step), "copying the file into memory");
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::openCopyInMemory(const std::filesystem::path& file) {
+  sqlite3* mem = nullptr;
+  if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close_v2(mem);
+    throw DbError(SQLITE_NOMEM, "no memory for a database", "opening a database in memory");
+  }
+  sqlite3_extended_result_codes(mem, 1);
+  std::unique_ptr<Database> copy(new Database(mem, file));
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return copy;
+  // The file alone, as it is, touching nothing beside it. Only when a log beside it still holds
+  // commits (a game that was killed) is it first read as an ordinary reader, which sees them;
+  // where even that needs a write (a log's index that cannot be made), the file alone again.
+  std::string firstError;
+  std::filesystem::path wal = file;
+  wal += "-wal";
+  const bool logged = std::filesystem::file_size(wal, ec) > 0 && !ec;
+  std::vector<bool> ways{true};
+  if (logged) ways.insert(ways.begin(), false);
+  for (const bool immutable : ways) {
+    sqlite3* src = nullptr;
+    const std::string uri = fileUri(file) + (immutable ? "?immutable=1" : "");
+    int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(src, 1);
+      // A file that is not a database opens without complaint; the first read tells.
+      rc = sqlite3_exec(src, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+      try {
+        copyInto(src, mem);
+        sqlite3_close_v2(src);
+        return copy;
+      } catch (const DbError& e) {
+        sqlite3_close_v2(src);
+        if ((e.primaryCode()) == SQLITE_NOTADB || e.primaryCode() == SQLITE_CORRUPT) throw;
+        if (firstError.empty()) firstError = e.what();
+        continue;
+      }
+    }
+    const int code = src ? sqlite3_extended_errcode(src) : rc;
+    const std::string msg = src ? sqlite3_errmsg(src) : sqlite3_errstr(rc);
+    sqlite3_close_v2(src);
+    if ((code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT)
+      throw DbError(code, msg, "reading " + file.string() + " (" + sqlite3_errstr(code) + ")");
+    if (immutable) throw DbError(code, msg, "reading " + file.string() + " (" + sqlite3_errstr(code) + ")");
+    firstError = msg;
+  }
+  throw DbError(SQLITE_CANTOPEN, firstError, "reading " + file.string());
 }
 
 Database::~Database() {

@@ -72,6 +72,10 @@ class Database {
   // Opens (creating if allowed) the file. Throws DbError.
   static std::unique_ptr<Database> open(const std::filesystem::path& file, bool create,
                                         std::chrono::milliseconds busyTimeout);
+  // A database in memory holding a copy of the file as it is, read without writing anything
+  // beside it (no journal, no lock file); with no file, an empty one. What is written to it
+  // never reaches the file. Throws DbError when the file cannot be read as a database.
+  static std::unique_ptr<Database> openCopyInMemory(const std::filesystem::path& file);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
