@@ -29,6 +29,7 @@ const std::vector<std::string> kCloseButtons = {
     "notificationView/okBTN",     "notificationView/laterBTN", "notificationView/cancelBTN",
     "modalView/close_pop_btn",    "onBoardingView/close_btn",  "helpPanel/close_btn",
     "infoPanel/close_btn",        "pausePanel/close_btn",      "endView/reviewPanel/close_btn",
+    "saveNotice/card/ok_btn",
 };
 
 // What shows that a question is open for an answer: one of its answers takes a tap.
@@ -82,7 +83,7 @@ std::vector<std::string> Keyboard::enterTargets() const {
       "helpPanel/close_btn",     "infoPanel/close_btn",          "pausePanel/pause_btn",
       "levelPanel/" + level + "_btn",
       "endView/reviewPanel/done_btn", "endView/playAgainBtn",    "shopView/cart/buy_btn",        "shopView/play_btn/BTN",
-      "menuView/play_btn",
+      "menuView/play_btn",          "saveNotice/card/ok_btn",
   };
 }
 

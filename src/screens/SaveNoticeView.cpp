@@ -65,7 +65,10 @@ void SaveNoticeView::showIt(const std::string& why, const std::filesystem::path&
   // Over everything, also over a screen or card that brings itself to the front meanwhile.
   tickSub_ = rt.loop().onTick([this](platform::TimePoint) {
     platform::Stage& s = platform::Runtime::current().stage();
-    if (up_ && s.numChildren() > 0 && s.childAt(s.numChildren() - 1) != this) s.bringToFront(this);
+    if (!up_ || s.numChildren() == 0) return;
+    // The rating prompt stays over everything too; the two must not take turns at the top.
+    const platform::DisplayObject* top = s.childAt(s.numChildren() - 1);
+    if (top != this && top->name() != "ratingPrompt") s.bringToFront(this);
   });
   if (auto* ok = card_->find("ok_btn")) ok->setTapListener([this] { okHandler(); });
 

@@ -32,9 +32,11 @@ TEST(SaveNotice, TellsOnceWhereTheFileIsAndTheGamePlaysOn) {
   EXPECT_TRUE(h.shown("saveNotice")) << "still up: only OK puts it away";
   EXPECT_FALSE(platform::checkTap(h.stage(), "menuView/play_btn").ok()) << "the card covers the menu";
 
-  ASSERT_TRUE(h.tap("saveNotice/card/ok_btn"));
+  // Enter is the card's one button, not Play under it.
+  h.runtime().rt().keyPressed.emit("Return");
   h.advance(500ms);
-  EXPECT_FALSE(h.shown("saveNotice"));
+  EXPECT_FALSE(h.shown("saveNotice")) << "Enter did not press OK";
+  EXPECT_FALSE(h.shown("levelPanel")) << "Enter reached the menu under the card";
   ASSERT_TRUE(h.tap("menuView/play_btn")) << "the game plays on";
   ASSERT_TRUE(h.advanceUntil([&] { return platform::checkTap(h.stage(), "levelPanel/easy_btn").ok(); }, 10s));
   ASSERT_TRUE(h.tap("levelPanel/easy_btn"));
