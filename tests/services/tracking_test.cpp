@@ -238,15 +238,22 @@ TEST(TrackingReports, ACollectorThatIsDownSlowOrAnsweringErrorsChangesNothingInT
     // waited for the network. The collector lets go when it is destroyed.
     TestCollector collector({.mode = TestCollector::Mode::Hold, .holdFor = 120s});
     int answeredDuringTheGame = -1, requestsDuringTheGame = -1;
+    const auto began = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration took{};
     EXPECT_EQ(playOnce({.collector = collector.url()},
                        [&](GameRun&) {
                          answeredDuringTheGame = collector.answered();
                          requestsDuringTheGame = collector.requests();
+                         took = std::chrono::steady_clock::now() - began;
                        }),
               reference);
     EXPECT_EQ(answeredDuringTheGame, 0);
-    EXPECT_LE(requestsDuringTheGame, 2) << "the game sent " << reference.scenes.size() + reference.events.size()
-                                        << " reports; the sender was still on its first";
+    // Each held transfer gives up after the sender's 5 s limit and the next one starts, so a game
+    // slowed down by a loaded machine may have seen a few; never anywhere near one per report.
+    const int limitsPassed = static_cast<int>(took / std::chrono::seconds(5));
+    EXPECT_LE(requestsDuringTheGame, 2 + limitsPassed)
+        << "the game sent " << reference.scenes.size() + reference.events.size() << " reports in "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms; the sender was still on its first";
   }
 }
 
