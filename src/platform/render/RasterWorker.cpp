@@ -102,7 +102,8 @@ void RasterWorker::run() {
       cairo_destroy(cr);
       cairo_surface_flush(s);
       cairo_surface_destroy(s);
-      if (r.ok) r.opaque = straightenForUpload(r.pixels.data(), job.w, job.h);
+      if (r.ok)
+        r.opaque = job.straight ? straightenForUpload(r.pixels.data(), job.w, job.h) : allOpaque(r.pixels.data(), job.w, job.h);
     }
     {
       std::lock_guard lock(m_);
