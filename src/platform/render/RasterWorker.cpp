@@ -105,12 +105,21 @@ void RasterWorker::run() {
       if (r.ok)
         r.opaque = job.straight ? straightenForUpload(r.pixels.data(), job.w, job.h) : allOpaque(r.pixels.data(), job.w, job.h);
     }
+    bool idle = false;
     {
       std::lock_guard lock(m_);
       working_ = false;
       finished_.push_back(std::move(r));
+      idle = queue_.empty();
     }
     done_.notify_all();
+    // A batch of screens is done: the parsed copies (with their decoded pictures) go until the
+    // next batch, rather than stay beside the loop thread's own for the rest of the game.
+    if (idle) {
+      for (auto& [file, h] : handles)
+        if (h) g_object_unref(h);
+      handles.clear();
+    }
   }
   for (auto& [file, h] : handles)
     if (h) g_object_unref(h);

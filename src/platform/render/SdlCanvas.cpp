@@ -27,7 +27,10 @@ constexpr double kPi = 3.14159265358979323846;
 // Textures not drawn for this many frames are dropped (a few seconds at the display rate).
 constexpr std::uint64_t kKeepFrames = 180;
 constexpr std::uint64_t kSweepEvery = 30;
-constexpr std::size_t kMaxBytes = 256u << 20;
+// The textures kept, in bytes: this many whole frames of the output (the screens on show and
+// those prepared behind a loader fit), and never less than the floor.
+constexpr double kFramesKept = 14;
+constexpr std::size_t kMinBytes = 24u << 20;
 // An object whose on-screen size keeps changing (a scale tween, a pulsing button) is drawn
 // from the texture of the nearest size, stretched, and rasterised afresh only once its size
 // has held for this many frames, or at once when the stretch would show (beyond these ratios).
@@ -192,7 +195,8 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   c_->setClip(nullptr);
   c_->flush();
 
-  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) {
+  maxBytes_ = std::max(kMinBytes, static_cast<std::size_t>(kFramesKept * output_.width * output_.height * 4));
+  if (frame_ % kSweepEvery == 0 || bytes_ > maxBytes_) {
     touchShown(stage);
     evict();
   }
@@ -640,21 +644,27 @@ void SdlCanvas::evict() {
       ++it;
     }
   }
-  if (bytes_ <= kMaxBytes) return;
-  // Still too much: drop the least recently drawn, keeping what this frame drew.
-  std::vector<std::pair<std::uint64_t, Compositor::Texture**>> order;
-  std::vector<std::pair<int, int>> sizes;
+  if (bytes_ <= maxBytes_) return;
+  // Still too much: drop what was shown and has gone first, the least recently drawn first,
+  // then what was prepared for screens to come; never what is on screen now.
+  struct Victim {
+    bool prepared;
+    std::uint64_t lastUsed;
+    Compositor::Texture** tex;
+    int w, h;
+  };
+  std::vector<Victim> order;
   for (auto& [id, list] : symbols_)
     for (auto& s : list)
-      if (s.lastUsed != frame_) order.push_back({s.lastUsed, &s.tex}), sizes.push_back({s.w, s.h});
+      if (s.lastUsed != frame_) order.push_back({s.prepared, s.lastUsed, &s.tex, s.w, s.h});
   for (auto& [o, e] : objects_)
-    if (e.lastUsed != frame_) order.push_back({e.lastUsed, &e.tex}), sizes.push_back({e.w, e.h});
-  std::vector<std::size_t> idx(order.size());
-  for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-  std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return order[a].first < order[b].first; });
-  for (std::size_t i : idx) {
-    if (bytes_ <= kMaxBytes * 3 / 4) break;
-    destroyTexture(*order[i].second, sizes[i].first, sizes[i].second);
+    if (e.lastUsed != frame_) order.push_back({e.prepared, e.lastUsed, &e.tex, e.w, e.h});
+  std::sort(order.begin(), order.end(), [](const Victim& a, const Victim& b) {
+    return a.prepared != b.prepared ? !a.prepared : a.lastUsed < b.lastUsed;
+  });
+  for (Victim& v : order) {
+    if (bytes_ <= maxBytes_ * 3 / 4) break;
+    destroyTexture(*v.tex, v.w, v.h);
   }
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;

@@ -69,6 +69,8 @@ class SdlCanvas final : public Canvas {
     c_->setRecord(record);
   }
   RenderStats stats() const;
+  // The most the texture cache keeps, in bytes (for this output size).
+  std::size_t cacheLimit() const { return maxBytes_; }
 
   void drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) override;
   void drawText(const TextField& text, const Transform& world, double alpha, Color tint) override;
@@ -144,6 +146,7 @@ class SdlCanvas final : public Canvas {
   std::uint64_t rasterised_ = 0;
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
+  std::size_t maxBytes_ = 64u << 20;  // set from the output's size each frame
   double rescaleMs_ = 0;  // spent this frame rasterising for new sizes
   bool dry_ = false;      // preparing: rasterise, draw nothing
   bool redrawAll_ = true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +94,16 @@ bool softwareOpenGl(SDL_Renderer* r) {
   return false;
 }
 
+// Whether the machine has a graphics device a driver could draw with (a DRM node).
+bool graphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+}
+
 // Whether a window at `at` of size w x h shows enough of itself on some display to be taken
 // by its title bar and moved (a display that was there last time may be gone).
 bool reachable(Point at, int w, int h) {
@@ -155,7 +166,13 @@ class WindowRenderer final : public Renderer {
     const std::string choice = pick ? pick : "";
     window_ = openWindow(o);
     if (!window_) fail("cannot open a window: ");
-    if (choice != "software") {
+    // Without a graphics device there is nothing to ask: OpenGL would be Mesa's software one,
+    // and only loading it to find that out costs some 70 MB.
+    bool probed = false;
+    if (choice.empty() && !graphicsDevice()) {
+      trace("render: no graphics device (/dev/dri), composing on the processor");
+    } else if (choice != "software") {
+      probed = true;
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_) trace(std::string("render: no accelerated renderer (") + SDL_GetError() + ")");
       if (renderer_ && choice != "gpu" && softwareOpenGl(renderer_)) {
@@ -165,10 +182,12 @@ class WindowRenderer final : public Renderer {
     }
     if (!renderer_) {
       // The window's surface, on a window that never had OpenGL.
-      SDL_DestroyWindow(window_);
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      window_ = openWindow(o);
-      if (!window_) fail("cannot open a window: ");
+      if (probed) {
+        SDL_DestroyWindow(window_);
+        window_ = openWindow(o);
+        if (!window_) fail("cannot open a window: ");
+      }
       SDL_Surface* ws = SDL_GetWindowSurface(window_);
       if (!ws) fail("cannot draw on the window: ");
       onSurface_ = true;
