@@ -265,8 +265,9 @@ void SdlCanvas::finishPreparing() {
 
 bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   const SvgDocument* doc = symbol.document();
-  // Art that sets text is drawn here: fonts are the loop thread's.
-  if (!doc || !doc->ok() || doc->hasText()) return false;
+  // Art that sets text goes too: the worker's text has a font map of its own (Pango's default
+  // map is one per thread) over the same fonts.
+  if (!doc || !doc->ok()) return false;
   const Decomposed d = decompose(symbol.worldTransform());
   const Size ds = doc->size();
   if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return true;
