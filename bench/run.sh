@@ -47,6 +47,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# BENCH_KEEP=DIR keeps the measuring logs and debug logs there.
+keep() { [ -n "${BENCH_KEEP:-}" ] && mkdir -p "$BENCH_KEEP" && cp "$@" "$BENCH_KEEP/" 2>/dev/null || true; }
 export SDL_AUDIODRIVER=dummy
 
 xserver() {
@@ -114,12 +116,15 @@ for size in $sizes; do
   bareRss=$(awk '/^Rss:/ { printf "%.1f", $2 / 1024 }' "/proc/$bp/smaps_rollup")
   kill "$bp" 2>/dev/null || true
   rm -rf "$rec"
+  cp "$storage/debug.log" "$work/debug-$size.log"
+  keep "$log" "$work/debug-$size.log" "$work/bare-$size.txt"
 
   # The marks: name -> time, loop thread CPU, process CPU, peak memory; the section totals
   # written after the menu's mark.
   awk '$1 == "mark" { print $2, $3, $5, $7, $11 }' "$log" >"$work/marks"
   mark() { awk -v n="$1" -v f="$2" '$1 == n { print $f; exit }' "$work/marks"; }
-  section() { awk -v n="$1" 'f == 0 && $1 == "mark" && $2 == "menu" { f = 1; next } f == 1 && $1 == "sections" {
+  # section NAME [MARK]: a section's total CPU at a mark (default: the menu's).
+  section() { awk -v n="$1" -v at="${2:-menu}" 'f == 0 && $1 == "mark" && $2 == at { f = 1; next } f == 1 && $1 == "sections" {
       for (i = 2; i <= NF; ++i) { split($i, kv, "="); split(kv[2], c, ","); if (kv[1] == n) { print c[1]; exit } } print 0; exit }' "$log"; }
   menuAt=$(mark menu 2)
   # Frames: those after the first screen (the menu), and the start-up ones after the first frame.
@@ -128,7 +133,18 @@ for size in $sizes; do
   awk -v m="$menuAt" '$1 == "frame" && $2 <= m { if (n++) print $24 / 1000 }' "$log" >"$work/startlate"
   before=$(awk -v m="$menuAt" '$1 == "frame" && $2 <= m' "$log" | wc -l)
   awk -v skip="$before" '$1 == "frame" && ++n > skip { print $4 / 1000 }' "$work/bare-$size.txt" >"$work/barecpu"
-  startWork=$(awk -v t="$(mark menu 3)" -v b="$(section bank)" -v r="$(section render)" 'BEGIN { printf "%.1f", (t - b - r) / 1000 }')
+  # Start-up work: everything the loop thread did until the app was made, and after it, until
+  # the menu was up, the work of loading (settings, the profile's replies, drawings, timelines,
+  # rasterising and preparing screens); the bank apart, and not the loader's frames (drawing,
+  # playing its timelines and tweens, events), which are the frame cost below.
+  startWork=$(
+    total=$(mark app 3)
+    for sec in settings posted svg clips raster prepare; do
+      total=$((total + $(section $sec menu) - $(section $sec app)))
+    done
+    total=$((total - $(section bank app)))
+    awk -v t="$total" 'BEGIN { printf "%.1f", t / 1000 }'
+  )
   bank=$(awk -v b="$(section bank)" 'BEGIN { printf "%.1f", b / 1000 }')
   # The longest turn of the loop over the whole run, its first second (the first frame) left out.
   turn=$(awk '/render timing: second/ && !/second 1:/ { sub(/.*longest turn /, ""); t = $1 + 0; if (t > m) m = t } END { print m + 0 }' "$storage/debug.log")
@@ -145,14 +161,14 @@ for size in $sizes; do
 
   echo "$size: the whole game in a window ($frames frames after the menu, $(wc -l <"$work/barecpu") replayed bare)"
   judge "start-up work on the loop thread (no bank)" "$startWork" 150 ms
-  echo "    (of which nothing is the bank: it took $bank ms, measured apart; drawing the loader's frames is left out)"
+  echo "    (the bank apart: it took $bank ms; the loader's frames are left out: the whole loop thread to the menu took $(awk -v t="$(mark menu 3)" 'BEGIN { printf "%.0f", t / 1000 }') ms)"
   judge "start-up: latest frame after the first" "$(pct "$work/startlate" 100)" 50 ms
   judge "longest turn of the loop, after the first second" "$turn" 50 ms
   judge "frame CPU p50" "$p50" 8 ms
   judge "frame CPU p99" "$p99" 8 ms
   judge "frame CPU max" "$max" 16 ms
-  judge "frame CPU p50 / bare SDL p50 ($b50 ms)" "$(awk -v a="$p50" -v b="$b50" 'BEGIN { print b > 0 ? a / b : 0 }')" 1.5 x
-  judge "frame CPU p99 / bare SDL p99 ($b99 ms)" "$(awk -v a="$p99" -v b="$b99" 'BEGIN { print b > 0 ? a / b : 0 }')" 1.5 x
+  judge "frame CPU p50 / bare SDL p50 ($b50 ms)" "$(awk -v a="$p50" -v b="$b50" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
+  judge "frame CPU p99 / bare SDL p99 ($b99 ms)" "$(awk -v a="$p99" -v b="$b99" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
   judge "latest frame after its change, in the game" "$(pct "$work/late" 100)" 50 ms
   judge "CPU, a question running" "$(cpuOf question question-end)" 15 %
   judge "CPU, a card waiting" "$(cpuOf card card-end)" 2 %

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/display/Geometry.h"
 
@@ -30,6 +31,10 @@ class Compositor {
   virtual bool wantsStraight() const = 0;
   // A texture of `px` (w*h pixels, in the form above; may be changed in place). Null on failure.
   virtual Texture* create(int w, int h, std::uint32_t* px, bool opaque) = 0;
+  // The same, taking the pixels over (no copy where the compositor keeps them as they are).
+  virtual Texture* adopt(int w, int h, std::vector<std::uint32_t>&& px, bool opaque) {
+    return create(w, h, px.data(), opaque);
+  }
   // New pixels of the same size for a texture.
   virtual void update(Texture* t, std::uint32_t* px, bool opaque) = 0;
   virtual void destroy(Texture* t) = 0;

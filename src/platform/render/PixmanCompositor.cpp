@@ -65,10 +65,14 @@ class Pixman final : public PixmanCompositor {
   bool wantsStraight() const override { return false; }
 
   Texture* create(int w, int h, std::uint32_t* px, bool opaque) override {
+    return adopt(w, h, std::vector<std::uint32_t>(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h)),
+                 opaque);
+  }
+  Texture* adopt(int w, int h, std::vector<std::uint32_t>&& px, bool opaque) override {
     auto* t = new Texture;
     t->w = w;
     t->h = h;
-    t->bits.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    t->bits = std::move(px);
     t->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, t->bits.data(), w * 4);
     if (!t->image) {
       delete t;
@@ -76,7 +80,7 @@ class Pixman final : public PixmanCompositor {
       return nullptr;
     }
     pixman_image_set_filter(t->image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    if (rec_) rec_->upload(t, w, h, px, w * 4);
+    if (rec_) rec_->upload(t, w, h, t->bits.data(), w * 4);
     (void)opaque;
     return t;
   }

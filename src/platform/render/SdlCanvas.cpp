@@ -291,8 +291,11 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     bool have = false;
     for (const auto& s : list) have = have || (s.w == r.job.w && s.h == r.job.h);
     if (have) continue;  // drawn here meanwhile
-    Compositor::Texture* tex = makeTexture(r.job.w, r.job.h, r.pixels.data(), r.opaque);
+    Compositor::Texture* tex = c_->adopt(r.job.w, r.job.h, std::move(r.pixels), r.opaque);
     if (!tex) continue;
+    ++textures_;
+    bytes_ += static_cast<std::size_t>(r.job.w) * static_cast<std::size_t>(r.job.h) * 4;
+    ++rasterised_;
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
     raster.prepared = true;
     list.push_back(raster);

@@ -1,6 +1,8 @@
 // The two backends of Renderer: an SDL window, and a software renderer on a surface in memory.
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -92,6 +94,19 @@ bool softwareOpenGl(SDL_Renderer* r) {
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
     if (what.find(soft) != std::string::npos) return true;
   return false;
+}
+
+// Pictures (rasters, textures, the worker's results) are big blocks made and dropped all the
+// time, on two threads. glibc's allocator raises its threshold for giving a block its own
+// mapping to the largest block freed, after which pictures land in the heaps of both threads
+// and what they free stays resident. A fixed threshold keeps every picture in a mapping of its
+// own, handed back when it goes.
+void keepPicturesApart() {
+  static const bool once = [] {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    return true;
+  }();
+  (void)once;
 }
 
 // Whether the machine has a graphics device a driver could draw with (a DRM node).
@@ -502,10 +517,12 @@ class WindowRenderer final : public Renderer {
 }  // namespace
 
 std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options) {
+  keepPicturesApart();
   return std::make_unique<WindowRenderer>(options);
 }
 
 std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height, Compositing how) {
+  keepPicturesApart();
   return std::make_unique<HeadlessRenderer>(width, height, how);
 }
 

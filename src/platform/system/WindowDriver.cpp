@@ -125,7 +125,7 @@ class Driver {
         pacer_.drew(loop.now());
         const auto shown = Clock::now();
         const double late = drew && wanted_ ? msBetween(*wanted_, shown) : 0;
-        if (drew) wanted_.reset();
+        wanted_.reset();  // drawn, or nothing to show after all
         if (debug_.timing) {
           s = state();
           if (drew) timing_.presented(shown, s.tweening, late);
