@@ -42,6 +42,16 @@ bool RasterWorker::pending(std::uint64_t doc, int w, int h) const {
   return false;
 }
 
+bool RasterWorker::withdraw(std::uint64_t doc, int w, int h) {
+  std::lock_guard lock(m_);
+  for (auto it = queue_.begin(); it != queue_.end(); ++it)
+    if (matches(*it, doc, w, h)) {
+      queue_.erase(it);
+      return true;
+    }
+  return false;
+}
+
 void RasterWorker::waitFor(std::uint64_t doc, int w, int h) {
   std::unique_lock lock(m_);
   // Wanted now: it goes to the front of the queue.

@@ -45,6 +45,8 @@ class RasterWorker {
   // Queued, under way, or finished and not yet taken.
   bool busy() const;
   bool pending(std::uint64_t doc, int w, int h) const;
+  // Takes that job back if the worker has not begun it (the caller draws it instead).
+  bool withdraw(std::uint64_t doc, int w, int h);
   // Blocks until that job, if there is one, has finished.
   void waitFor(std::uint64_t doc, int w, int h);
   std::vector<Result> takeFinished();

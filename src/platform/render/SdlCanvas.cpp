@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -239,7 +240,9 @@ void SdlCanvas::prepareAhead(DisplayObject& root) {
 }
 
 void SdlCanvas::prepareSome(Duration budget) {
-  if (ahead_.empty()) return;
+  // Once everything is queued, what the worker finishes is still to be taken, a budget at a
+  // time; until it is, the screens are not ready and the driver keeps waking for them.
+  if (!preparing()) return;
   const auto t0 = std::chrono::steady_clock::now();
   dry_ = true;
   if (clips_.empty()) clips_.push_back(output_);
@@ -255,12 +258,15 @@ void SdlCanvas::prepareSome(Duration budget) {
     if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
+  // A batch is done: the worker's pictures have gone into textures, and their pages can go back.
+  if (!preparing()) malloc_trim(0);
 }
 
 void SdlCanvas::finishPreparing() {
   while (!ahead_.empty()) prepareSome(Duration::max());
   worker_.waitIdle();
   takeFinishedRasters();
+  malloc_trim(0);
 }
 
 bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
@@ -458,8 +464,11 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
     return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
   });
-  if (waiting || worker_.pending(doc->id(), pw, ph)) {
-    // Being rasterised ahead, and wanted now: wait for it rather than draw it twice.
+  if (waiting) {
+    takeFinishedRasters();
+  } else if (worker_.pending(doc->id(), pw, ph) && (dry_ || !worker_.withdraw(doc->id(), pw, ph))) {
+    // Under way on the worker, and wanted now: wait for it rather than draw it twice. One
+    // still queued is drawn here instead, beside whatever the worker is drawing.
     worker_.waitFor(doc->id(), pw, ph);
     takeFinishedRasters();
   }
@@ -629,6 +638,13 @@ void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world,
 }
 
 void SdlCanvas::evict() {
+  const std::size_t before = bytes_;
+  evictStale();
+  // What went leaves free pages in the heaps of both threads: give them back.
+  if (bytes_ < before) malloc_trim(0);
+}
+
+void SdlCanvas::evictStale() {
   const auto stale = [&](std::uint64_t lastUsed) { return frame_ - lastUsed > kKeepFrames; };
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;

@@ -137,6 +137,7 @@ class SdlCanvas final : public Canvas {
   int settled(const DisplayObject& o, int pw, int ph);
   bool rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const;
   void evict();
+  void evictStale();
   void destroyTexture(Compositor::Texture*& tex, int w, int h);
 
   std::unique_ptr<Compositor> c_;
