@@ -168,6 +168,26 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMillisecond);
 
+// A whole screen fading (a screen coming in over another): every pixel is drawn again each
+// frame. Arguments: 0 SDL's software renderer, 1 pixman; the output's width (the scene is
+// scaled to fill it, 640x1136 or 1080x1920).
+void BM_WholeFrameFade(benchmark::State& state) {
+  Scene scene;
+  const int w = int(state.range(1)), h = w * 1136 / 640;
+  scene.stage.setScale(w / 640.0);
+  auto r = makeHeadlessRenderer(w, h, state.range(0) ? Compositing::Pixman : Compositing::Sdl);
+  for (int i = 0; i < 8 && r->render(scene.stage); ++i) {
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    scene.stage.setAlpha(0.5 + 0.45 * std::sin(++frame * 0.1));
+    r->render(scene.stage);
+  }
+  state.counters["full"] = r->stats().fullFrame ? 1 : 0;
+  state.SetLabel(state.range(0) ? "pixman" : "SDL");
+}
+BENCHMARK(BM_WholeFrameFade)->Args({0, 640})->Args({1, 640})->Args({0, 1080})->Args({1, 1080})->Unit(benchmark::kMillisecond);
+
 // The same, with the score text changing every frame (a counter running up).
 void BM_HeadlessFrameWithCountingScore(benchmark::State& state) {
   Scene scene;

@@ -11,7 +11,7 @@
 #   menu, still     the same with every timeline held (the F9 debug key) vs bare SDL asleep in
 #                   SDL_WaitEvent
 #   window hidden   the game's window unmapped (what minimising does on X11)
-# and, from the game's debug log (VI_RENDER_DEBUG=timing), the longest gap between two frames
+# and, from the game's debug log (VI_RENDER_DEBUG=timing), the latest frame (how long after a change its frame came)
 # and the longest turn of the loop during start-up after the first frame, and the memory on the
 # menu. Needs Xvfb and xdotool (scripts/setup.sh installs them).
 set -euo pipefail
@@ -103,8 +103,8 @@ for size in 640x1136 1080x1920; do
   # Start-up: the seconds before the measuring began, the first frame (second 1) left out.
   awk -v last="$startup" -v size="$size" '/render timing: second/ {
       n = $5 + 0
-      if (n >= 2 && n <= last) { g = $10 + 0; t = $14 + 0; if (g > gap) gap = g; if (t > turn) turn = t }
-    } END { printf "%s start-up after the first frame: longest turn of the loop %d ms (the picture is frozen that long; two frames are never further apart than that and a refresh while a tween moves), longest gap between frames while a tween ran %d ms\n", size, turn, gap }' "$log"
+      if (n >= 2 && n <= last) { l = $18 + 0; t = $14 + 0; if (l > late) late = l; if (t > turn) turn = t }
+    } END { printf "%s start-up after the first frame: longest turn of the loop %d ms, latest frame %d ms (from the turn that found a change to the frame that showed it)\n", size, turn, late }' "$log"
   echo "$size memory on the menu (RSS / PSS): $mem"
   kill "$gp" "$bp" 2>/dev/null || true
 done

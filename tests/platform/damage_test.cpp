@@ -3,6 +3,7 @@
 // nothing changed.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/display/Symbol.h"
 #include "platform/display/TextField.h"
 #include "platform/render/DamageTracker.h"
+#include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "support/TestRuntime.h"
 
@@ -25,7 +27,22 @@ namespace {
 
 Rect around(Rect a, Rect b) { return a.united(b); }
 
-class Damage : public ::testing::Test {
+// Both ways of composing a frame: SDL's software renderer, and pixman (what a window without a
+// graphics chip draws with). The headless renderer takes its pick from VI_RENDERER, which must be
+// set before the runtime is made.
+struct Composing {
+  explicit Composing(Compositing how) {
+    if (how == Compositing::Pixman)
+      setenv("VI_RENDERER", "pixman", 1);
+    else
+      unsetenv("VI_RENDERER");
+  }
+  ~Composing() { unsetenv("VI_RENDERER"); }
+};
+
+class Damage : public ::testing::TestWithParam<Compositing> {
+  Composing composing_{GetParam()};
+
  protected:
   Damage() {
     platform_fixtures::useFixtureAssets();
@@ -135,7 +152,7 @@ class DamageScene : public Damage {
   Scene s{};
 };
 
-TEST_F(DamageScene, EachKindOfChangeRedrawsOnlyWhereItWasAndIsAndLooksLikeAWholeFrame) {
+TEST_P(DamageScene, EachKindOfChangeRedrawsOnlyWhereItWasAndIsAndLooksLikeAWholeFrame) {
   struct Case {
     const char* what;
     DisplayObject* whose;  // the object whose area changes
@@ -195,7 +212,7 @@ TEST_F(DamageScene, EachKindOfChangeRedrawsOnlyWhereItWasAndIsAndLooksLikeAWhole
   }
 }
 
-TEST_F(Damage, NoChangeNoFrameAndASetterGivenTheSameValueMarksNothing) {
+TEST_P(Damage, NoChangeNoFrameAndASetterGivenTheSameValueMarksNothing) {
   Symbol* a = symbol("disc.svg", 10, 10);
   a->setTint(Color::fromHex(0x81CF6B));
   auto text = std::make_unique<TextField>(200, 40);
@@ -230,7 +247,7 @@ TEST_F(Damage, NoChangeNoFrameAndASetterGivenTheSameValueMarksNothing) {
   EXPECT_EQ(renderer().stats().frames, frames + 1);
 }
 
-TEST_F(Damage, AHiddenObjectChangingMarksNothingAndIsRightWhenShownAgain) {
+TEST_P(Damage, AHiddenObjectChangingMarksNothingAndIsRightWhenShownAgain) {
   auto group = std::make_unique<Container>();
   Container* hiddenGroup = add(std::move(group), 200, 0);
   hiddenGroup->setVisible(false);
@@ -274,7 +291,7 @@ TEST_F(Damage, AHiddenObjectChangingMarksNothingAndIsRightWhenShownAgain) {
   }
 }
 
-TEST_F(Damage, AMaskThatGoesUnclipsWhatItMasked) {
+TEST_P(Damage, AMaskThatGoesUnclipsWhatItMasked) {
   Container* group = add(std::make_unique<Container>(), 0, 0);
   symbol("halves.svg", 0, 0, group)->setScale(2);
   auto window = std::make_unique<Shape>(60, 60);
@@ -294,7 +311,7 @@ TEST_F(Damage, AMaskThatGoesUnclipsWhatItMasked) {
 // Timelines: a playing clip moves only what its tracks move, a stopped clip asks for no frames
 // (the loop may sleep), a hidden one plays on without drawing, and a window nobody sees holds
 // every frame.
-TEST_F(Damage, OnlyAPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
+TEST_P(Damage, OnlyAPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
   Clip* spin = add(Clip::create("DamageSpin"), 100, 100);
   Symbol* spark = spin->findAs<Symbol>("spark");
   Loop& loop = t.loop();
@@ -354,7 +371,7 @@ TEST_F(Damage, OnlyAPlayingClipAsksForFramesAndDrawsOnlyWhatItMoves) {
   }
 }
 
-TEST_F(Damage, ATweenDrawsEachStepAndNothingOnceItEnds) {
+TEST_P(Damage, ATweenDrawsEachStepAndNothingOnceItEnds) {
   Symbol* disc = symbol("disc.svg", 0, 0);
   while (render()) {
   }
@@ -375,7 +392,7 @@ TEST_F(Damage, ATweenDrawsEachStepAndNothingOnceItEnds) {
   EXPECT_FALSE(render());
 }
 
-TEST_F(Damage, AResizeOrARequestDrawsEverything) {
+TEST_P(Damage, AResizeOrARequestDrawsEverything) {
   symbol("disc.svg", 0, 0);
   ASSERT_TRUE(render());
   ASSERT_FALSE(render());
@@ -387,6 +404,13 @@ TEST_F(Damage, AResizeOrARequestDrawsEverything) {
   ASSERT_TRUE(render());
   EXPECT_TRUE(renderer().stats().fullFrame);
 }
+
+std::string compositingName(const ::testing::TestParamInfo<Compositing>& info) {
+  return info.param == Compositing::Pixman ? "Pixman" : "Sdl";
+}
+INSTANTIATE_TEST_SUITE_P(Composing, Damage, ::testing::Values(Compositing::Sdl, Compositing::Pixman), compositingName);
+INSTANTIATE_TEST_SUITE_P(Composing, DamageScene, ::testing::Values(Compositing::Sdl, Compositing::Pixman),
+                         compositingName);
 
 TEST(DamageRegion, MergesWhatTouchesKeepsAFewAndPastMostOfTheOutputDrawsIt) {
   struct Case {

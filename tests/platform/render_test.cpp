@@ -7,6 +7,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include <thread>
+#include <chrono>
 
 #include "PlatformFixtures.h"
 #include "platform/display/Clip.h"
@@ -388,6 +390,29 @@ TEST_F(Render, PreparingAheadTakesAFewObjectsATurnAndSkipsWhatIsGone) {
   render();
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "all ready when shown";
   EXPECT_PIXEL(30, 30, kWhite);
+  EXPECT_PIXEL(125, 50, kGreen);
+}
+
+// Turn by turn, as a window does: once every object is queued, what the worker finishes is
+// taken on later turns and preparing ends, with the art ready, though nothing was shown.
+TEST_F(Render, PreparingTurnByTurnEndsOnceTheWorkerIsDoneWithoutShowingAnything) {
+  auto screen = std::make_unique<Container>();
+  screen->setVisible(false);
+  Container* next = add(std::move(screen), 0, 0);
+  symbol("disc.svg", 0, 0, next);
+  symbol("halves.svg", 100, 0, next);
+  renderer().prepareAhead(*next);
+  // The worker is a thread of its own; this only bounds the wait for it (no sleeping).
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (renderer().preparing() && std::chrono::steady_clock::now() < giveUp) {
+    renderer().prepareSome(2ms);
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(renderer().preparing()) << "the worker's pictures were never taken";
+  EXPECT_EQ(renderer().stats().rasterised, 2u);
+  next->setVisible(true);
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, 2u) << "all ready when shown";
   EXPECT_PIXEL(125, 50, kGreen);
 }
 

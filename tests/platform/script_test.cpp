@@ -127,6 +127,30 @@ TEST(ScriptRun, UntilWaitsForItsTargetToBecomeTappable) {
   EXPECT_LT(t.loop().now() - before, 1300ms);
 }
 
+// In a window the loop sleeps while nothing is due, so the runner must leave a deadline for
+// its own next look: on a still screen (a card waiting for a tap) nothing else would wake it.
+TEST(ScriptRun, InAWindowAStillScreenStillWakesForTheNextStep) {
+  World w;
+  auto& t = w.t;
+  w.button->setVisible(false);
+  auto show = t.loop().delay(1200ms, [&] { w.button->setVisible(true); });
+  ScriptRunner r(t.rt(), Script::parse("wait 700\nuntil button 5000\ntap button\nwait 400\n"), {});
+  const auto before = t.loop().now();
+  // What the window driver does: a turn, the runner's look, then sleep until the next deadline.
+  for (int turn = 0; turn < 500 && !r.finished(); ++turn) {
+    r.afterTurn();
+    if (r.finished()) break;
+    const TimePoint next = t.loop().nextDeadline();
+    ASSERT_NE(next, TimePoint::max()) << "the loop would sleep for an event that never comes, at "
+                                      << (t.loop().now() - before).count() << " ms";
+    t.loop().advance(std::max(Duration(1), std::chrono::duration_cast<Duration>(next - t.loop().now())));
+  }
+  EXPECT_TRUE(r.finished());
+  EXPECT_EQ(w.taps, 1);
+  EXPECT_GE(t.loop().now() - before, 1600ms);
+  EXPECT_LT(t.loop().now() - before, 1700ms);
+}
+
 TEST(ScriptRun, AStepThatCannotReachItsTargetFailsTheRun) {
   struct Case {
     std::function<void(World&)> arrange;

@@ -39,12 +39,12 @@ DrawRecord::~DrawRecord() {
   if (pixels_) std::fclose(pixels_);
 }
 
-std::uint64_t DrawRecord::idOf(SDL_Texture* tex) {
+std::uint64_t DrawRecord::idOf(const void* tex) {
   auto it = ids_.find(tex);
   return it == ids_.end() ? 0 : it->second;
 }
 
-void DrawRecord::upload(SDL_Texture* tex, int w, int h, const void* pixels, int pitch) {
+void DrawRecord::upload(const void* tex, int w, int h, const void* pixels, int pitch) {
   auto [it, made] = ids_.try_emplace(tex, nextId_);
   if (made) ++nextId_;
   std::fprintf(draws_, "U %llu %d %d %llu\n", static_cast<unsigned long long>(it->second), w, h,
@@ -55,7 +55,7 @@ void DrawRecord::upload(SDL_Texture* tex, int w, int h, const void* pixels, int 
   offset_ += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
 }
 
-void DrawRecord::destroyed(SDL_Texture* tex) {
+void DrawRecord::destroyed(const void* tex) {
   auto it = ids_.find(tex);
   if (it == ids_.end()) return;
   std::fprintf(draws_, "X %llu\n", static_cast<unsigned long long>(it->second));
@@ -78,13 +78,13 @@ void DrawRecord::fill(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8
   std::fprintf(draws_, "R %u %u %u %u %d %.3f %.3f %.3f %.3f\n", r, g, b, a, blend ? 1 : 0, x, y, w, h);
 }
 
-void DrawRecord::copy(SDL_Texture* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend,
+void DrawRecord::copy(const void* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend,
                       float x, float y, float w, float h) {
   std::fprintf(draws_, "D %llu %u %u %u %u %d %.3f %.3f %.3f %.3f\n", static_cast<unsigned long long>(idOf(tex)), r, g,
                b, a, blend ? 1 : 0, x, y, w, h);
 }
 
-void DrawRecord::copyEx(SDL_Texture* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend,
+void DrawRecord::copyEx(const void* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend,
                         float x, float y, float w, float h, double degrees, float cx, float cy, int flip) {
   std::fprintf(draws_, "E %llu %u %u %u %u %d %.3f %.3f %.3f %.3f %.4f %.3f %.3f %d\n",
                static_cast<unsigned long long>(idOf(tex)), r, g, b, a, blend ? 1 : 0, x, y, w, h, degrees, cx, cy,

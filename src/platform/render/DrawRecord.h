@@ -5,7 +5,6 @@
 #include <memory>
 #include <unordered_map>
 
-struct SDL_Texture;
 struct SDL_Rect;
 
 namespace platform {
@@ -34,15 +33,15 @@ class DrawRecord {
   DrawRecord(const DrawRecord&) = delete;
   DrawRecord& operator=(const DrawRecord&) = delete;
 
-  void upload(SDL_Texture* tex, int w, int h, const void* pixels, int pitch);
-  void destroyed(SDL_Texture* tex);
+  void upload(const void* tex, int w, int h, const void* pixels, int pitch);
+  void destroyed(const void* tex);
   void frameBegins();
   void clip(const SDL_Rect* r);
   void fill(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend, float x, float y, float w,
             float h);
-  void copy(SDL_Texture* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend, float x,
+  void copy(const void* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend, float x,
             float y, float w, float h);
-  void copyEx(SDL_Texture* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend, float x,
+  void copyEx(const void* tex, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, bool blend, float x,
               float y, float w, float h, double degrees, float cx, float cy, int flip);
   void quad(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a, const float xy[8]);
   void shown(int x, int y, int w, int h);
@@ -50,13 +49,13 @@ class DrawRecord {
 
  private:
   explicit DrawRecord(const std::filesystem::path& dir);
-  std::uint64_t idOf(SDL_Texture* tex);
+  std::uint64_t idOf(const void* tex);
 
   std::FILE* draws_ = nullptr;
   std::FILE* pixels_ = nullptr;
   std::uint64_t offset_ = 0;
   std::uint64_t nextId_ = 1;
-  std::unordered_map<SDL_Texture*, std::uint64_t> ids_;
+  std::unordered_map<const void*, std::uint64_t> ids_;
   std::int64_t start_ = -1;
 };
 

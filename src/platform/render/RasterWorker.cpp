@@ -42,6 +42,16 @@ bool RasterWorker::pending(std::uint64_t doc, int w, int h) const {
   return false;
 }
 
+bool RasterWorker::withdraw(std::uint64_t doc, int w, int h) {
+  std::lock_guard lock(m_);
+  for (auto it = queue_.begin(); it != queue_.end(); ++it)
+    if (matches(*it, doc, w, h)) {
+      queue_.erase(it);
+      return true;
+    }
+  return false;
+}
+
 void RasterWorker::waitFor(std::uint64_t doc, int w, int h) {
   std::unique_lock lock(m_);
   // Wanted now: it goes to the front of the queue.
@@ -102,14 +112,24 @@ void RasterWorker::run() {
       cairo_destroy(cr);
       cairo_surface_flush(s);
       cairo_surface_destroy(s);
-      if (r.ok) r.opaque = straightenForUpload(r.pixels.data(), job.w, job.h);
+      if (r.ok)
+        r.opaque = job.straight ? straightenForUpload(r.pixels.data(), job.w, job.h) : allOpaque(r.pixels.data(), job.w, job.h);
     }
+    bool idle = false;
     {
       std::lock_guard lock(m_);
       working_ = false;
       finished_.push_back(std::move(r));
+      idle = queue_.empty();
     }
     done_.notify_all();
+    // A batch of screens is done: the parsed copies (with their decoded pictures) go until the
+    // next batch, rather than stay beside the loop thread's own for the rest of the game.
+    if (idle) {
+      for (auto& [file, h] : handles)
+        if (h) g_object_unref(h);
+      handles.clear();
+    }
   }
   for (auto& [file, h] : handles)
     if (h) g_object_unref(h);

@@ -12,6 +12,8 @@ namespace platform {
 // Un-premultiplies cairo's pixels for SDL and gives fully transparent pixels the colour of their
 // neighbours (see SdlCanvas). Returns whether every pixel is opaque.
 bool straightenForUpload(std::uint32_t* px, int w, int h);
+// Whether every pixel is opaque.
+bool allOpaque(const std::uint32_t* px, int w, int h);
 
 // Rasterises SVG files on a thread of its own, for screens prepared ahead: a big drawing can
 // take longer than a frame, and the loader must keep moving meanwhile. The worker loads its
@@ -25,10 +27,11 @@ class RasterWorker {
     std::filesystem::path file;
     double docWidth = 0, docHeight = 0;
     int w = 0, h = 0;
+    bool straight = true;  // un-premultiplied for SDL (else left as cairo draws it)
   };
   struct Result {
     Job job;
-    std::vector<std::uint32_t> pixels;  // w*h, straight alpha
+    std::vector<std::uint32_t> pixels;  // w*h, straight alpha or premultiplied (job.straight)
     bool opaque = false;
     bool ok = false;
   };
@@ -42,6 +45,8 @@ class RasterWorker {
   // Queued, under way, or finished and not yet taken.
   bool busy() const;
   bool pending(std::uint64_t doc, int w, int h) const;
+  // Takes that job back if the worker has not begun it (the caller draws it instead).
+  bool withdraw(std::uint64_t doc, int w, int h);
   // Blocks until that job, if there is one, has finished.
   void waitFor(std::uint64_t doc, int w, int h);
   std::vector<Result> takeFinished();

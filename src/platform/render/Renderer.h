@@ -89,7 +89,11 @@ struct WindowOptions {
 
 // A resizable, high-DPI aware SDL window. Throws std::runtime_error when no window can be made.
 std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options);
-// No window: an SDL software renderer on a surface of the given size, which holds the frame.
+// No window: a surface of the given size holds the frame, drawn by SDL's software renderer or
+// composed with pixman (what a window without a graphics chip uses). The first form takes
+// VI_RENDERER=pixman for the second, else SDL.
+enum class Compositing { Sdl, Pixman };
 std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height);
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height, Compositing how);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +28,10 @@ constexpr double kPi = 3.14159265358979323846;
 // Textures not drawn for this many frames are dropped (a few seconds at the display rate).
 constexpr std::uint64_t kKeepFrames = 180;
 constexpr std::uint64_t kSweepEvery = 30;
-constexpr std::size_t kMaxBytes = 256u << 20;
+// The textures kept, in bytes: this many whole frames of the output (the screens on show and
+// those prepared behind a loader fit), and never less than the floor.
+constexpr double kFramesKept = 14;
+constexpr std::size_t kMinBytes = 24u << 20;
 // An object whose on-screen size keeps changing (a scale tween, a pulsing button) is drawn
 // from the texture of the nearest size, stretched, and rasterised afresh only once its size
 // has held for this many frames, or at once when the stretch would show (beyond these ratios).
@@ -104,6 +108,13 @@ bool straightenForUpload(std::uint32_t* px, int w, int h) {
   return false;
 }
 
+bool allOpaque(const std::uint32_t* px, int w, int h) {
+  const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  for (std::size_t i = 0; i < n; ++i)
+    if ((px[i] >> 24) != 255) return false;
+  return true;
+}
+
 namespace {
 
 bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
@@ -112,22 +123,24 @@ bool sameOwner(const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
 
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : r_(renderer) {
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer) : SdlCanvas(makeSdlCompositor(renderer)) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r_, &info) == 0) {
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
     if (info.max_texture_width > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_width);
     if (info.max_texture_height > 0) maxTexture_ = std::min(maxTexture_, info.max_texture_height);
   }
+}
+
+SdlCanvas::SdlCanvas(std::unique_ptr<Compositor> compositor) : c_(std::move(compositor)) {
   masks_.reserve(16);
   clips_.reserve(16);
 }
 
 SdlCanvas::~SdlCanvas() { dropTextures(); }
 
-void SdlCanvas::destroyTexture(SDL_Texture*& tex, int w, int h) {
+void SdlCanvas::destroyTexture(Compositor::Texture*& tex, int w, int h) {
   if (!tex) return;
-  if (rec_) rec_->destroyed(tex);
-  SDL_DestroyTexture(tex);
+  c_->destroy(tex);
   tex = nullptr;
   --textures_;
   bytes_ -= static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -165,29 +178,26 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   // Art that was drawn stretched is drawn again, until its size has settled.
   for (const Pending& p : std::exchange(settling_, {}))
     if (!p.life.expired()) damage_.add(DamageTracker::painted(*p.object));
+  for (const Rect& r : std::exchange(extra_, {})) damage_.add(r.intersected(output_));
   if (damage_.empty()) return false;
 
   ++frame_;
   drawCalls_ = 0;
   rescaleMs_ = 0;
   if (rec_) rec_->frameBegins();
-  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   for (const Rect& r : damage_.rects()) {
     clips_.assign(1, r);
     applyClip();
     // What was there goes; everything that reaches into the rectangle is drawn again, in order.
-    const SDL_Rect area{int(r.x), int(r.y), int(r.width), int(r.height)};
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
-    SDL_RenderFillRect(r_, &area);
-    if (rec_) rec_->fill(0, 0, 0, 255, false, float(area.x), float(area.y), float(area.w), float(area.h));
+    c_->clear(r);
     walk(stage, Transform{}, 1.0, Color{});
   }
   clips_.assign(1, output_);
-  SDL_RenderSetClipRect(r_, nullptr);
-  if (rec_) rec_->clip(nullptr);
+  c_->setClip(nullptr);
+  c_->flush();
 
-  if (frame_ % kSweepEvery == 0 || bytes_ > kMaxBytes) {
+  maxBytes_ = std::max(kMinBytes, static_cast<std::size_t>(kFramesKept * output_.width * output_.height * 4));
+  if (frame_ % kSweepEvery == 0 || bytes_ > maxBytes_) {
     touchShown(stage);
     evict();
   }
@@ -202,7 +212,7 @@ void SdlCanvas::settleLater(const DisplayObject& o) {
 }
 
 void SdlCanvas::touchShown(Stage& stage) {
-  std::unordered_set<SDL_Texture*> used;
+  std::unordered_set<Compositor::Texture*> used;
   DamageTracker::forEachShown(stage, [&](DisplayObject& o) {
     const auto life = o.lifeToken();
     if (auto it = seen_.find(&o); it != seen_.end() && sameOwner(it->second.life, life)) {
@@ -230,7 +240,9 @@ void SdlCanvas::prepareAhead(DisplayObject& root) {
 }
 
 void SdlCanvas::prepareSome(Duration budget) {
-  if (ahead_.empty()) return;
+  // Once everything is queued, what the worker finishes is still to be taken, a budget at a
+  // time; until it is, the screens are not ready and the driver keeps waking for them.
+  if (!preparing()) return;
   const auto t0 = std::chrono::steady_clock::now();
   dry_ = true;
   if (clips_.empty()) clips_.push_back(output_);
@@ -246,18 +258,22 @@ void SdlCanvas::prepareSome(Duration budget) {
     if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
+  // A batch is done: the worker's pictures have gone into textures, and their pages can go back.
+  if (!preparing()) malloc_trim(0);
 }
 
 void SdlCanvas::finishPreparing() {
   while (!ahead_.empty()) prepareSome(Duration::max());
   worker_.waitIdle();
   takeFinishedRasters();
+  malloc_trim(0);
 }
 
 bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   const SvgDocument* doc = symbol.document();
-  // Art that sets text is drawn here: fonts are the loop thread's.
-  if (!doc || !doc->ok() || doc->hasText()) return false;
+  // Art that sets text goes too: the worker's text has a font map of its own (Pango's default
+  // map is one per thread) over the same fonts.
+  if (!doc || !doc->ok()) return false;
   const Decomposed d = decompose(symbol.worldTransform());
   const Size ds = doc->size();
   if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return true;
@@ -265,7 +281,7 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   if (auto it = symbols_.find(doc->id()); it != symbols_.end())
     for (const auto& s : it->second)
       if (s.w == pw && s.h == ph) return true;
-  if (!worker_.pending(doc->id(), pw, ph)) worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph});
+  if (!worker_.pending(doc->id(), pw, ph)) worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph, c_->wantsStraight()});
   return true;
 }
 
@@ -281,13 +297,10 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     bool have = false;
     for (const auto& s : list) have = have || (s.w == r.job.w && s.h == r.job.h);
     if (have) continue;  // drawn here meanwhile
-    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.job.w, r.job.h);
+    Compositor::Texture* tex = c_->adopt(r.job.w, r.job.h, std::move(r.pixels), r.opaque);
     if (!tex) continue;
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_UpdateTexture(tex, nullptr, r.pixels.data(), r.job.w * 4);
-    if (rec_) rec_->upload(tex, r.job.w, r.job.h, r.pixels.data(), r.job.w * 4);
     ++textures_;
-    bytes_ += r.pixels.size() * 4;
+    bytes_ += static_cast<std::size_t>(r.job.w) * static_cast<std::size_t>(r.job.h) * 4;
     ++rasterised_;
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
     raster.prepared = true;
@@ -358,11 +371,7 @@ void SdlCanvas::popClip() {
 void SdlCanvas::applyClip() {
   const Rect& c = clips_.back();
   if (c.empty()) return;  // nothing is drawn under an empty clip (see culled())
-  const int x0 = static_cast<int>(std::lround(c.x)), y0 = static_cast<int>(std::lround(c.y));
-  const int x1 = static_cast<int>(std::lround(c.right())), y1 = static_cast<int>(std::lround(c.bottom()));
-  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  SDL_RenderSetClipRect(r_, &r);
-  if (rec_) rec_->clip(&r);
+  c_->setClip(&c);
 }
 
 bool SdlCanvas::culled(const Rect& local, const Transform& world) const {
@@ -372,35 +381,15 @@ bool SdlCanvas::culled(const Rect& local, const Transform& world) const {
   return world.mapRect(local).intersected(clip).empty();
 }
 
-void SdlCanvas::drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, const Transform& world, double alpha,
-                            Color tint) {
+void SdlCanvas::drawTexture(Compositor::Texture* tex, int w, int h, bool opaque, const Rect& local,
+                            const Transform& world, double alpha, Color tint) {
   const Decomposed d = decompose(world);
   if (dry_ || d.sx == 0 || d.sy == 0) return;
   const std::uint8_t a = alpha8(alpha);
-  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(tex, a);
   // Opaque art drawn opaque is a plain copy; turned, its corners must still blend.
   const bool copy = opaque && a == 255 && std::abs(d.degrees) < 1e-3;
-  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const Point o = world.apply({local.x, local.y});
-  const float w = static_cast<float>(local.width * d.sx);
-  const float h = static_cast<float>(local.height * std::abs(d.sy));
-  const bool mirrored = d.sy < 0;
   ++drawCalls_;
-  if (!mirrored && std::abs(d.degrees) < 1e-3) {
-    SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(o.y), w, h};
-    SDL_RenderCopyF(r_, tex, nullptr, &dst);
-    if (rec_) rec_->copy(tex, tint.r, tint.g, tint.b, a, !copy, dst.x, dst.y, dst.w, dst.h);
-    return;
-  }
-  // SDL turns the copy about `center` (relative to dst) after flipping the texture inside dst.
-  // Turning about the local origin keeps it at o; a mirrored copy lies above o before turning.
-  SDL_FRect dst{static_cast<float>(o.x), static_cast<float>(mirrored ? o.y - h : o.y), w, h};
-  SDL_FPoint center{0, mirrored ? h : 0.0f};
-  SDL_RenderCopyExF(r_, tex, nullptr, &dst, d.degrees, &center, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-  if (rec_)
-    rec_->copyEx(tex, tint.r, tint.g, tint.b, a, !copy, dst.x, dst.y, dst.w, dst.h, d.degrees, center.x, center.y,
-                 mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  c_->copy(tex, w, h, local, world, a, tint, !copy);
 }
 
 cairo_t* SdlCanvas::beginRaster(int w, int h) {
@@ -414,23 +403,23 @@ cairo_t* SdlCanvas::beginRaster(int w, int h) {
   return cr;
 }
 
-SDL_Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque) {
+Compositor::Texture* SdlCanvas::endRaster(cairo_t* cr, int w, int h, Compositor::Texture* reuse, bool* opaque) {
   cairo_surface_flush(cairo_get_target(cr));
   cairo_destroy(cr);
-  *opaque = straightenForUpload(scratch_.data(), w, h);
-  SDL_Texture* tex = reuse;
-  if (!tex) {
-    tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!tex) {
-      trace("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " texture: " + SDL_GetError());
-      return nullptr;
-    }
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    ++textures_;
-    bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  *opaque = c_->wantsStraight() ? straightenForUpload(scratch_.data(), w, h) : allOpaque(scratch_.data(), w, h);
+  if (reuse) {
+    c_->update(reuse, scratch_.data(), *opaque);
+    ++rasterised_;
+    return reuse;
   }
-  SDL_UpdateTexture(tex, nullptr, scratch_.data(), w * 4);
-  if (rec_) rec_->upload(tex, w, h, scratch_.data(), w * 4);
+  return makeTexture(w, h, scratch_.data(), *opaque);
+}
+
+Compositor::Texture* SdlCanvas::makeTexture(int w, int h, std::uint32_t* px, bool opaque) {
+  Compositor::Texture* tex = c_->create(w, h, px, opaque);
+  if (!tex) return nullptr;
+  ++textures_;
+  bytes_ += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   ++rasterised_;
   return tex;
 }
@@ -475,8 +464,11 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
     return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
   });
-  if (waiting || worker_.pending(doc->id(), pw, ph)) {
-    // Being rasterised ahead, and wanted now: wait for it rather than draw it twice.
+  if (waiting) {
+    takeFinishedRasters();
+  } else if (worker_.pending(doc->id(), pw, ph) && (dry_ || !worker_.withdraw(doc->id(), pw, ph))) {
+    // Under way on the worker, and wanted now: wait for it rather than draw it twice. One
+    // still queued is drawn here instead, beside whatever the worker is drawing.
     worker_.waitFor(doc->id(), pw, ph);
     takeFinishedRasters();
   }
@@ -505,7 +497,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     cairo_scale(cr, pw / ds.width, ph / ds.height);
     doc->render(cr);
     bool opaque = false;
-    SDL_Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
+    Compositor::Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
     list.push_back({pw, ph, tex, frame_, opaque, dry_});
     use = &list.back();
@@ -514,7 +506,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   use->lastUsed = frame_;
   if (!dry_) use->prepared = false;
   seen_[&symbol].symbol = use->tex;
-  drawTexture(use->tex, use->opaque, local, world, alpha, tint);
+  drawTexture(use->tex, use->w, use->h, use->opaque, local, world, alpha, tint);
 }
 
 SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
@@ -579,7 +571,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
   }
   e.lastUsed = frame_;
   if (!dry_) e.prepared = false;
-  if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
+  if (e.tex) drawTexture(e.tex, e.w, e.h, e.opaque, e.local, world, alpha, tint);
 }
 
 void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, double alpha, Color tint) {
@@ -634,7 +626,7 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
   e.local = local;
   e.lastUsed = frame_;
   if (!dry_) e.prepared = false;
-  if (e.tex) drawTexture(e.tex, e.opaque, e.local, world, alpha, tint);
+  if (e.tex) drawTexture(e.tex, e.w, e.h, e.opaque, e.local, world, alpha, tint);
 }
 
 void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world, double alpha) {
@@ -642,35 +634,17 @@ void SdlCanvas::drawRect(const Rect& local, Color color, const Transform& world,
   const std::uint8_t a = alpha8(alpha);
   if (a == 0) return;
   ++drawCalls_;
-  if (std::abs(world.b) < 1e-9 && std::abs(world.c) < 1e-9) {
-    const Rect r = world.mapRect(local);
-    SDL_SetRenderDrawBlendMode(r_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, color.r, color.g, color.b, a);
-    SDL_FRect fr{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
-                 static_cast<float>(r.height)};
-    SDL_RenderFillRectF(r_, &fr);
-    if (rec_) rec_->fill(color.r, color.g, color.b, a, a != 255, fr.x, fr.y, fr.w, fr.h);
-    return;
-  }
-  const Point p[4] = {world.apply({local.x, local.y}), world.apply({local.right(), local.y}),
-                      world.apply({local.right(), local.bottom()}), world.apply({local.x, local.bottom()})};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) {
-    v[i].position = {static_cast<float>(p[i].x), static_cast<float>(p[i].y)};
-    v[i].color = {color.r, color.g, color.b, a};
-    v[i].tex_coord = {0, 0};
-  }
-  const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(r_, nullptr, v, 4, idx, 6);
-  if (rec_) {
-    const float xy[8] = {v[0].position.x, v[0].position.y, v[1].position.x, v[1].position.y,
-                         v[2].position.x, v[2].position.y, v[3].position.x, v[3].position.y};
-    rec_->quad(color.r, color.g, color.b, a, xy);
-  }
+  c_->fill(local, world, color, a);
 }
 
 void SdlCanvas::evict() {
+  const std::size_t before = bytes_;
+  evictStale();
+  // What went leaves free pages in the heaps of both threads: give them back.
+  if (bytes_ < before) malloc_trim(0);
+}
+
+void SdlCanvas::evictStale() {
   const auto stale = [&](std::uint64_t lastUsed) { return frame_ - lastUsed > kKeepFrames; };
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;
@@ -690,21 +664,27 @@ void SdlCanvas::evict() {
       ++it;
     }
   }
-  if (bytes_ <= kMaxBytes) return;
-  // Still too much: drop the least recently drawn, keeping what this frame drew.
-  std::vector<std::pair<std::uint64_t, SDL_Texture**>> order;
-  std::vector<std::pair<int, int>> sizes;
+  if (bytes_ <= maxBytes_) return;
+  // Still too much: drop what was shown and has gone first, the least recently drawn first,
+  // then what was prepared for screens to come; never what is on screen now.
+  struct Victim {
+    bool prepared;
+    std::uint64_t lastUsed;
+    Compositor::Texture** tex;
+    int w, h;
+  };
+  std::vector<Victim> order;
   for (auto& [id, list] : symbols_)
     for (auto& s : list)
-      if (s.lastUsed != frame_) order.push_back({s.lastUsed, &s.tex}), sizes.push_back({s.w, s.h});
+      if (s.lastUsed != frame_) order.push_back({s.prepared, s.lastUsed, &s.tex, s.w, s.h});
   for (auto& [o, e] : objects_)
-    if (e.lastUsed != frame_) order.push_back({e.lastUsed, &e.tex}), sizes.push_back({e.w, e.h});
-  std::vector<std::size_t> idx(order.size());
-  for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-  std::sort(idx.begin(), idx.end(), [&](std::size_t a, std::size_t b) { return order[a].first < order[b].first; });
-  for (std::size_t i : idx) {
-    if (bytes_ <= kMaxBytes * 3 / 4) break;
-    destroyTexture(*order[i].second, sizes[i].first, sizes[i].second);
+    if (e.lastUsed != frame_) order.push_back({e.prepared, e.lastUsed, &e.tex, e.w, e.h});
+  std::sort(order.begin(), order.end(), [](const Victim& a, const Victim& b) {
+    return a.prepared != b.prepared ? !a.prepared : a.lastUsed < b.lastUsed;
+  });
+  for (Victim& v : order) {
+    if (bytes_ <= maxBytes_ * 3 / 4) break;
+    destroyTexture(*v.tex, v.w, v.h);
   }
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;

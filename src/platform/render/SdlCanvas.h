@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/display/Canvas.h"
+#include "platform/render/Compositor.h"
 #include "platform/loop/Time.h"
 #include "platform/render/DamageTracker.h"
 #include "platform/render/RasterWorker.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Renderer;
-struct SDL_Texture;
 typedef struct _cairo cairo_t;
 
 namespace platform {
@@ -21,7 +21,8 @@ class DisplayObject;
 class DrawRecord;
 class Stage;
 
-// Draws the display tree with an SDL_Renderer; both backends share it.
+// Draws the display tree through a Compositor (SDL's renderer, or pixman on the processor);
+// every backend shares it.
 //
 // SVG symbols, texts and line drawings are rasterised with cairo at the size they take on
 // screen and kept as textures: symbols by (document, pixel size), shared between every symbol
@@ -34,6 +35,8 @@ class Stage;
 class SdlCanvas final : public Canvas {
  public:
   explicit SdlCanvas(SDL_Renderer* renderer);
+  explicit SdlCanvas(std::unique_ptr<Compositor> compositor);
+  Compositor& compositor() { return *c_; }
   ~SdlCanvas() override;
   SdlCanvas(const SdlCanvas&) = delete;
   SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -44,6 +47,8 @@ class SdlCanvas final : public Canvas {
   bool renderStage(Stage& stage, int outputWidth, int outputHeight);
   // The next frame draws everything (the target was lost or is new).
   void redrawAll() { redrawAll_ = true; }
+  // The next frame draws this area again too (something else drew over it).
+  void damageNext(const Rect& r) { extra_.push_back(r); }
   // What the last drawn frame drew again.
   const DamageRegion& damage() const { return damage_; }
   // Art drawn stretched while its size settles is drawn again once it has settled: until then
@@ -59,8 +64,13 @@ class SdlCanvas final : public Canvas {
   // Forgets every texture (the device was reset, or the renderer is going away).
   void dropTextures();
   // Benchmarks: every SDL call written down from here on (null: none).
-  void setRecord(DrawRecord* record) { rec_ = record; }
+  void setRecord(DrawRecord* record) {
+    rec_ = record;
+    c_->setRecord(record);
+  }
   RenderStats stats() const;
+  // The most the texture cache keeps, in bytes (for this output size).
+  std::size_t cacheLimit() const { return maxBytes_; }
 
   void drawSymbol(const Symbol& symbol, const Transform& world, double alpha, Color tint) override;
   void drawText(const TextField& text, const Transform& world, double alpha, Color tint) override;
@@ -72,7 +82,7 @@ class SdlCanvas final : public Canvas {
  private:
   struct SymbolRaster {
     int w = 0, h = 0;
-    SDL_Texture* tex = nullptr;
+    Compositor::Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
     bool prepared = false;  // made ahead and not drawn yet: kept until drawn (or memory runs short)
@@ -83,7 +93,7 @@ class SdlCanvas final : public Canvas {
     int pw = 0, ph = 0;  // the object's whole size in pixels when it was rasterised
     int w = 0, h = 0;    // the texture's size
     Rect local;          // what the texture covers, in the object's units
-    SDL_Texture* tex = nullptr;
+    Compositor::Texture* tex = nullptr;
     std::uint64_t lastUsed = 0;
     bool opaque = false;
     bool prepared = false;
@@ -94,7 +104,7 @@ class SdlCanvas final : public Canvas {
     int pw = 0, ph = 0;
     int stable = 0;
     std::uint64_t frame = 0;
-    SDL_Texture* symbol = nullptr;  // the symbol texture last drawn for it
+    Compositor::Texture* symbol = nullptr;  // the symbol texture last drawn for it
   };
   struct Pending {
     std::weak_ptr<void> life;
@@ -114,25 +124,30 @@ class SdlCanvas final : public Canvas {
   bool isMask(const DisplayObject* o) const;
   bool culled(const Rect& local, const Transform& world) const;
   void applyClip();
-  void drawTexture(SDL_Texture* tex, bool opaque, const Rect& local, const Transform& world, double alpha, Color tint);
+  void drawTexture(Compositor::Texture* tex, int w, int h, bool opaque, const Rect& local, const Transform& world,
+                   double alpha, Color tint);
 
   // Rasterising: a cairo context on the scratch buffer, then upload into a texture.
   cairo_t* beginRaster(int w, int h);
-  SDL_Texture* endRaster(cairo_t* cr, int w, int h, SDL_Texture* reuse, bool* opaque);
+  Compositor::Texture* endRaster(cairo_t* cr, int w, int h, Compositor::Texture* reuse, bool* opaque);
+  // Makes a texture of finished pixels (in the compositor's form) and counts it.
+  Compositor::Texture* makeTexture(int w, int h, std::uint32_t* px, bool opaque);
   ObjectRaster& objectEntry(const DisplayObject& o);
   // Frames the object has been asking for this pixel size.
   int settled(const DisplayObject& o, int pw, int ph);
   bool rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const;
   void evict();
-  void destroyTexture(SDL_Texture*& tex, int w, int h);
+  void evictStale();
+  void destroyTexture(Compositor::Texture*& tex, int w, int h);
 
-  SDL_Renderer* r_;
+  std::unique_ptr<Compositor> c_;
   DrawRecord* rec_ = nullptr;
   int maxTexture_ = 4096;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterised_ = 0;
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
+  std::size_t maxBytes_ = 64u << 20;  // set from the output's size each frame
   double rescaleMs_ = 0;  // spent this frame rasterising for new sizes
   bool dry_ = false;      // preparing: rasterise, draw nothing
   bool redrawAll_ = true;
@@ -140,6 +155,7 @@ class SdlCanvas final : public Canvas {
   DamageTracker tracker_;
   DamageRegion damage_;
   std::vector<Pending> settling_;
+  std::vector<Rect> extra_;
   std::vector<Pending> ahead_;  // objects still to rasterise ahead, next first at the back
   std::vector<RasterWorker::Result> uploads_;  // finished, not uploaded yet
   RasterWorker worker_;         // last: it stops before the caches go

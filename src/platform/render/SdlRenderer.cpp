@@ -1,14 +1,18 @@
 // The two backends of Renderer: an SDL window, and a software renderer on a surface in memory.
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/display/Stage.h"
+#include "platform/render/Compositor.h"
 #include "platform/render/DrawRecord.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlCanvas.h"
@@ -20,11 +24,16 @@ namespace {
 
 class HeadlessRenderer final : public Renderer {
  public:
-  HeadlessRenderer(int width, int height) {
+  HeadlessRenderer(int width, int height, Compositing how) {
     width = std::max(1, width);
     height = std::max(1, height);
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) throw std::runtime_error(std::string("cannot make a frame surface: ") + SDL_GetError());
+    if (how == Compositing::Pixman) {
+      canvas_ = std::make_unique<SdlCanvas>(makePixmanCompositor(
+          {static_cast<std::uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch, true}));
+      return;
+    }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
       SDL_FreeSurface(surface_);
@@ -34,15 +43,13 @@ class HeadlessRenderer final : public Renderer {
   }
   ~HeadlessRenderer() override {
     canvas_.reset();
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
   }
 
   // The surface is the persistent target: each frame draws only what changed onto it.
   bool render(Stage& stage) override {
-    const bool drew = canvas_->renderStage(stage, surface_->w, surface_->h);
-    if (drew) SDL_RenderFlush(renderer_);
-    return drew;
+    return canvas_->renderStage(stage, surface_->w, surface_->h);
   }
   void redrawAll() override { canvas_->redrawAll(); }
   bool wantsFrame() const override { return canvas_->wantsFrame(); }
@@ -86,6 +93,29 @@ bool softwareOpenGl(SDL_Renderer* r) {
   trace("render: OpenGL on " + (what.empty() ? std::string("an unknown device") : what));
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
     if (what.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// Pictures (rasters, textures, the worker's results) are big blocks made and dropped all the
+// time, on two threads. glibc's allocator raises its threshold for giving a block its own
+// mapping to the largest block freed, after which pictures land in the heaps of both threads
+// and what they free stays resident. A fixed threshold keeps every picture in a mapping of its
+// own, handed back when it goes.
+void keepPicturesApart() {
+  static const bool once = [] {
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    return true;
+  }();
+  (void)once;
+}
+
+// Whether the machine has a graphics device a driver could draw with (a DRM node).
+bool graphicsDevice() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
   return false;
 }
 
@@ -134,12 +164,12 @@ SDL_Window* openWindow(const WindowOptions& o) {
   return window;
 }
 
-// A window, drawn one of two ways; both compose each frame into a target texture that keeps
-// it, so that a frame draws only what changed:
-// - on a graphics chip, an accelerated renderer: the whole target is copied to the window and
-//   presented (a renderer without targets draws everything each frame it draws at all);
-// - on the processor, a software renderer whose target's changed rectangles are copied into
-//   the window's own surface, and only those are sent to the screen.
+// A window, drawn one of two ways; both keep the frame, so that a frame draws only what changed:
+// - on a graphics chip, an accelerated renderer composes into a target texture, and the whole
+//   target is copied to the window and presented (a renderer without targets draws everything
+//   each frame it draws at all);
+// - on the processor, pixman composes straight into the window's own surface, and only the
+//   changed rectangles are sent to the screen.
 // VI_RENDERER=gpu or VI_RENDERER=software picks one; by default software OpenGL takes the
 // second.
 class WindowRenderer final : public Renderer {
@@ -151,7 +181,13 @@ class WindowRenderer final : public Renderer {
     const std::string choice = pick ? pick : "";
     window_ = openWindow(o);
     if (!window_) fail("cannot open a window: ");
-    if (choice != "software") {
+    // Without a graphics device there is nothing to ask: OpenGL would be Mesa's software one,
+    // and only loading it to find that out costs some 70 MB.
+    bool probed = false;
+    if (choice.empty() && !graphicsDevice()) {
+      trace("render: no graphics device (/dev/dri), composing on the processor");
+    } else if (choice != "software") {
+      probed = true;
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
       if (!renderer_) trace(std::string("render: no accelerated renderer (") + SDL_GetError() + ")");
       if (renderer_ && choice != "gpu" && softwareOpenGl(renderer_)) {
@@ -161,23 +197,27 @@ class WindowRenderer final : public Renderer {
     }
     if (!renderer_) {
       // The window's surface, on a window that never had OpenGL.
-      SDL_DestroyWindow(window_);
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      window_ = openWindow(o);
-      if (!window_) fail("cannot open a window: ");
-      scratch_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-      renderer_ = scratch_ ? SDL_CreateSoftwareRenderer(scratch_) : nullptr;
-      if (!renderer_ || !SDL_GetWindowSurface(window_)) fail("cannot draw on the window: ");
+      if (probed) {
+        SDL_DestroyWindow(window_);
+        window_ = openWindow(o);
+        if (!window_) fail("cannot open a window: ");
+      }
+      SDL_Surface* ws = SDL_GetWindowSurface(window_);
+      if (!ws) fail("cannot draw on the window: ");
       onSurface_ = true;
+      canvas_ = std::make_unique<SdlCanvas>(makePixmanCompositor(frameOn(ws)));
+      surface_ = ws;
+      trace("render: composing with pixman, onto the window's surface");
+    } else {
+      SDL_RendererInfo info{};
+      if (SDL_GetRendererInfo(renderer_, &info) == 0) trace(std::string("render: using ") + info.name);
+      canvas_ = std::make_unique<SdlCanvas>(renderer_);
+      targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0)
-      trace(std::string("render: using ") + info.name + (onSurface_ ? ", onto the window's surface" : ""));
     SDL_ShowWindow(window_);
-    canvas_ = std::make_unique<SdlCanvas>(renderer_);
     record_ = DrawRecord::fromEnvironment();
     canvas_->setRecord(record_.get());
-    targetsWork_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
     SDL_AddEventWatch(&WindowRenderer::watch, this);
   }
   ~WindowRenderer() override {
@@ -186,7 +226,7 @@ class WindowRenderer final : public Renderer {
     canvas_.reset();
     record_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (scratch_) SDL_FreeSurface(scratch_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -254,10 +294,10 @@ class WindowRenderer final : public Renderer {
   [[noreturn]] void fail(const char* what) {
     const std::string err = SDL_GetError();
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (scratch_) SDL_FreeSurface(scratch_);
+    if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
-    scratch_ = nullptr;
+    frame_ = nullptr;
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(what + err);
@@ -303,47 +343,67 @@ class WindowRenderer final : public Renderer {
     return true;
   }
 
+  // Where pixman draws: the window's surface itself when its pixels are 32-bit RGB, else a
+  // frame of our own whose changed rectangles are converted into it.
+  PixelTarget frameOn(SDL_Surface* ws) {
+    const Uint32 f = ws->format->format;
+    if (f == SDL_PIXELFORMAT_RGB888 || f == SDL_PIXELFORMAT_ARGB8888) {
+      if (frame_) SDL_FreeSurface(frame_);
+      frame_ = nullptr;
+      return {static_cast<std::uint32_t*>(ws->pixels), ws->w, ws->h, ws->pitch, f == SDL_PIXELFORMAT_ARGB8888};
+    }
+    if (!frame_ || frame_->w != ws->w || frame_->h != ws->h) {
+      if (frame_) SDL_FreeSurface(frame_);
+      frame_ = SDL_CreateRGBSurfaceWithFormat(0, ws->w, ws->h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!frame_) fail("cannot make a frame: ");
+      SDL_SetSurfaceBlendMode(frame_, SDL_BLENDMODE_NONE);
+    }
+    return {static_cast<std::uint32_t*>(frame_->pixels), frame_->w, frame_->h, frame_->pitch, true};
+  }
+  // The pixels pixman last drew on.
+  const SDL_Surface* drawnOn() const { return frame_ ? frame_ : surface_; }
+
   bool renderOnSurface(Stage& stage) {
     SDL_Surface* ws = SDL_GetWindowSurface(window_);  // made again after a resize
     if (!ws) {
       trace(std::string("render: no window surface: ") + SDL_GetError());
       return false;
     }
-    if (!ensureTarget(ws->w, ws->h)) return false;
+    const bool fresh = ws != surface_;
+    if (fresh) {
+      static_cast<PixmanCompositor&>(canvas_->compositor()).retarget(frameOn(ws));
+      surface_ = ws;
+      canvas_->redrawAll();
+    }
     last_ = &stage;
-    SDL_SetRenderTarget(renderer_, target_);
+    // Last frame's outlines are drawn over with what lies under them.
+    for (const SDL_Rect& o : outlines_) canvas_->damageNext({double(o.x), double(o.y), double(o.w), double(o.h)});
     const bool drew = canvas_->renderStage(stage, ws->w, ws->h);
     if (drew) captured_ = false;
     std::vector<SDL_Rect> rects;
-    if (std::exchange(exposed_, false) || ws != surface_) {
+    if (std::exchange(exposed_, false) || fresh) {
       rects.push_back({0, 0, ws->w, ws->h});
     } else if (drew) {
       for (const Rect& r : canvas_->damage().rects()) rects.push_back({int(r.x), int(r.y), int(r.width), int(r.height)});
     }
-    surface_ = ws;
-    // Last frame's outlines go with the pixels under them.
-    rects.insert(rects.end(), outlines_.begin(), outlines_.end());
     outlines_.clear();
-    if (rects.empty()) {
-      SDL_SetRenderTarget(renderer_, nullptr);
-      return false;
+    if (rects.empty()) return false;
+    if (frame_) {
+      for (SDL_Rect r : rects) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(frame_, &r, ws, &to);
+      }
     }
-    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
-    const int bpp = ws->format->BytesPerPixel;
-    for (const SDL_Rect& r : rects) {
-      auto* at = static_cast<std::uint8_t*>(ws->pixels) + static_cast<std::ptrdiff_t>(r.y) * ws->pitch + r.x * bpp;
-      SDL_RenderReadPixels(renderer_, &r, ws->format->format, at, ws->pitch);
-      if (record_) record_->shown(r.x, r.y, r.w, r.h);
-    }
-    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (record_)
+      for (const SDL_Rect& r : rects) record_->shown(r.x, r.y, r.w, r.h);
     if (showDamage_ && drew) {
       const Uint32 colour = SDL_MapRGB(ws->format, 255, 0, 255);
       for (const Rect& d : canvas_->damage().rects()) {
         const int x = int(d.x), y = int(d.y), w = int(d.width), h = int(d.height);
         for (const SDL_Rect& edge : {SDL_Rect{x, y, w, 2}, SDL_Rect{x, y + h - 2, w, 2}, SDL_Rect{x, y, 2, h},
                                      SDL_Rect{x + w - 2, y, 2, h}}) {
-          SDL_FillRect(ws, &edge, colour);
+          SDL_Rect e = edge;
+          SDL_FillRect(ws, &e, colour);
           outlines_.push_back(edge);
         }
       }
@@ -397,6 +457,22 @@ class WindowRenderer final : public Renderer {
       trace("render: nothing rendered yet to capture");
       return false;
     }
+    if (onSurface_) {
+      const SDL_Surface* from = drawnOn();
+      if (!from) return false;
+      captureW_ = from->w;
+      captureH_ = from->h;
+      capture_.resize(static_cast<std::size_t>(captureW_) * static_cast<std::size_t>(captureH_));
+      for (int y = 0; y < captureH_; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(from->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * from->pitch);
+        for (int x = 0; x < captureW_; ++x)
+          capture_[static_cast<std::size_t>(y) * static_cast<std::size_t>(captureW_) + static_cast<std::size_t>(x)] =
+              row[x] | 0xFF000000u;
+      }
+      captured_ = true;
+      return true;
+    }
     if (target_) {
       SDL_SetRenderTarget(renderer_, target_);
     } else {
@@ -420,7 +496,7 @@ class WindowRenderer final : public Renderer {
   SDL_Window* window_ = nullptr;
   std::optional<Rect> windowed_;     // the window's place before it went full screen
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Surface* scratch_ = nullptr;   // what the software renderer is made on (it draws on target_)
+  SDL_Surface* frame_ = nullptr;     // pixman's frame when the window's surface has other pixels
   SDL_Surface* surface_ = nullptr;   // the window surface last drawn on
   bool onSurface_ = false;
   std::vector<SDL_Rect> outlines_;   // debug outlines on the window surface
@@ -441,11 +517,19 @@ class WindowRenderer final : public Renderer {
 }  // namespace
 
 std::unique_ptr<Renderer> makeWindowRenderer(const WindowOptions& options) {
+  keepPicturesApart();
   return std::make_unique<WindowRenderer>(options);
 }
 
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height, Compositing how) {
+  keepPicturesApart();
+  return std::make_unique<HeadlessRenderer>(width, height, how);
+}
+
 std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height) {
-  return std::make_unique<HeadlessRenderer>(width, height);
+  const char* pick = std::getenv("VI_RENDERER");
+  const bool pixman = pick && std::string(pick) == "pixman";
+  return makeHeadlessRenderer(width, height, pixman ? Compositing::Pixman : Compositing::Sdl);
 }
 
 SDL_Window* sdlWindowOf(Renderer& renderer) {

@@ -105,18 +105,31 @@ bool ScriptRunner::poll() {
 }
 
 void ScriptRunner::afterTurn() {
-  if (!finished_) poll();
+  if (finished_ || !poll() || finished_) return;
+  // A still screen sleeps until an event comes, and nothing would come: the loop is woken when
+  // the wait is over, or in a frame's time to look for an awaited target again.
+  const ScriptStep& s = script_.steps[next_];
+  Loop& loop = rt_.loop();
+  const TimePoint due = s.kind == ScriptStep::Kind::Wait ? since_ + s.duration
+                                                          : loop.now() + Duration(1000 / loop.framesPerSecond());
+  if (!wake_.pending() || due < wakeAt_) {
+    wakeAt_ = due;
+    wake_ = loop.delayUntil(due, [] {});
+  }
 }
 
 int ScriptRunner::runVirtual() {
   Loop& loop = rt_.loop();
   const Duration frame(1000 / loop.framesPerSecond());
+  // Measured (bench/), a run draws what changed each step, as a window would; else only shots.
+  const bool draw = PerfLog::enabled();
   loop.runDue();
   while (poll()) {
     const ScriptStep& s = script_.steps[next_];
     Duration step = frame;
     if (s.kind == ScriptStep::Kind::Wait) step = std::clamp(s.duration - (loop.now() - since_), Duration(1), frame);
     loop.advance(step);
+    if (draw) rt_.renderFrame();
   }
   return exitCode_;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/loop/Loop.h"
 #include "platform/script/Script.h"
 
 namespace platform {
@@ -53,6 +54,8 @@ class ScriptRunner {
   TimePoint since_{};
   bool finished_ = false;
   int exitCode_ = kPassed;
+  Delay wake_;  // a real-time loop's next look at the current step
+  TimePoint wakeAt_{};
 };
 
 }  // namespace platform

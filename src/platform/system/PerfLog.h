@@ -13,6 +13,8 @@ namespace platform {
 //
 // Lines, all times in microseconds since the log was opened:
 //   frame T cpu CPU wall WALL draw DRAW rects N pixels P calls C full 0|1 moving 0|1 textures K bytes B
+//         late LATE   (LATE: from the start of the turn that first found a change to show, to
+//                      this frame: how long the picture lagged behind the game)
 //   mark NAME T thread THREAD_CPU process PROCESS_CPU rss RSS_KB peak PEAK_KB
 //   sections NAME=CPU,CALLS ...          (after each mark: the totals so far)
 //   section NAME cpu CPU calls N         (at the end, one line each)
@@ -47,6 +49,7 @@ class PerfLog {
     bool moving = false;     // a tween moved or a timeline played: the next frame was due soon
     std::size_t textures = 0;
     std::size_t bytes = 0;
+    std::int64_t late = 0;   // since the change it shows was first found
   };
   static void frame(const Frame& f);
 

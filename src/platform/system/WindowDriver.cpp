@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/render/SdlWindow.h"
@@ -49,7 +50,8 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 class FrameTiming {
  public:
   void turn(Clock::time_point begin, Clock::time_point end) { longestTurn_ = std::max(longestTurn_, msBetween(begin, end)); }
-  void presented(Clock::time_point at, bool stillMoving) {
+  void presented(Clock::time_point at, bool stillMoving, double lateMs) {
+    longestLate_ = std::max(longestLate_, lateMs);
     if (moving_ && havePresent_) longestGap_ = std::max(longestGap_, msBetween(lastPresent_, at));
     havePresent_ = true;
     lastPresent_ = at;
@@ -64,10 +66,11 @@ class FrameTiming {
     if (second_ >= 0)
       trace("render timing: second " + std::to_string(second_ + 1) + ": " + std::to_string(frames_) +
             " frames, longest gap " + std::to_string(long(longestGap_ + 0.5)) + " ms, longest turn " +
-            std::to_string(long(longestTurn_ + 0.5)) + " ms");
+            std::to_string(long(longestTurn_ + 0.5)) + " ms, latest frame " + std::to_string(long(longestLate_ + 0.5)) +
+            " ms");
     second_ = second;
     frames_ = 0;
-    longestGap_ = longestTurn_ = 0;
+    longestGap_ = longestTurn_ = longestLate_ = 0;
   }
 
  private:
@@ -75,7 +78,7 @@ class FrameTiming {
   bool havePresent_ = false, moving_ = false;
   long second_ = -1;
   int frames_ = 0;
-  double longestGap_ = 0, longestTurn_ = 0;
+  double longestGap_ = 0, longestTurn_ = 0, longestLate_ = 0;
 };
 
 // Gives the window its icon; a file that cannot be read leaves SDL's own, after a trace line.
@@ -139,14 +142,18 @@ class Driver {
       const auto ran = Clock::now();
 
       FramePacer::State s = state();
+      if (s.needsDraw && s.visible && !wanted_) wanted_ = begin;
       if (pacer_.drawNow(s)) {
         const bool drew = rt_.renderFrame();  // with vsync this waits for the refresh
         pacer_.drew(loop.now());
+        const auto shown = Clock::now();
+        const double late = drew && wanted_ ? msBetween(*wanted_, shown) : 0;
+        wanted_.reset();  // drawn, or nothing to show after all
         if (debug_.timing) {
           s = state();
-          if (drew) timing_.presented(Clock::now(), s.tweening);
+          if (drew) timing_.presented(shown, s.tweening, late);
         }
-        if (drew && PerfLog::enabled()) logFrame(begin, ran);
+        if (drew && PerfLog::enabled()) logFrame(begin, ran, late);
       } else if (debug_.timing && !s.tweening) {
         timing_.idle();
       }
@@ -177,7 +184,7 @@ class Driver {
  private:
   // For the benchmarks (VI_PERF_LOG): what this frame cost the loop's thread, everything it did
   // since the last frame was presented included.
-  void logFrame(Clock::time_point begin, Clock::time_point ran) {
+  void logFrame(Clock::time_point begin, Clock::time_point ran, double lateMs) {
     const auto end = Clock::now();
     const std::int64_t cpu = PerfLog::threadCpuUs();
     const RenderStats st = rt_.renderer().stats();
@@ -194,6 +201,7 @@ class Driver {
     f.moving = s.tweening || rt_.loop().framesWanted();
     f.textures = st.cachedTextures;
     f.bytes = st.cachedBytes;
+    f.late = static_cast<std::int64_t>(lateMs * 1000);
     PerfLog::frame(f);
     cpuAtFrame_ = cpu;
   }
@@ -321,6 +329,7 @@ class Driver {
   bool visible_ = true;
   bool still_ = false;
   std::int64_t cpuAtFrame_ = 0;
+  std::optional<Clock::time_point> wanted_;  // the start of the turn that first found a change to show
 };
 
 }  // namespace
