@@ -76,8 +76,11 @@ e2e_xvfb() {
 # --- the game's own word on where its buttons are ---------------------------------------------------
 
 # Runs one ButtonPositions walk (a test name of button_positions_test.cpp) for our window size.
+# The walk draws with pixman, as a window without a graphics chip does, so that the looks it
+# writes are composed the same way as the window's (edges of art scaled to a fraction of a pixel
+# come out a little differently through SDL's blitters).
 positions() {
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VI_E2E_BUTTONS="$buttons" VI_E2E_WINDOW="$e2e_window" \
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VI_RENDERER=pixman VI_E2E_BUTTONS="$buttons" VI_E2E_WINDOW="$e2e_window" \
     "$positions_bin" --gtest_filter="ButtonPositions.$1" >"$work/positions.log" 2>&1 ||
     fail "the button positions could not be taken: $(tail -n 20 "$work/positions.log")"
   grep -q "1 test.*ran" "$work/positions.log" || fail "no ButtonPositions.$1 ran"
