@@ -50,20 +50,21 @@ TEST(Shuffle, KeepsEveryRecordOnceAndMovesThem) {
   vz::Random::seed(7);
   json tree = {{"question", json::array()}};
   for (int i = 0; i < 200; ++i) tree["question"].push_back({{"id", std::to_string(i)}});
-  vz::Utility::shuffleObject(tree);
+  vz::Bank bank = vz::Bank::parse(tree.dump());
+  vz::Utility::shuffleObject(bank.records());
   std::multiset<std::string> ids;
   int inPlace = 0;
-  for (std::size_t i = 0; i < tree["question"].size(); ++i) {
-    ids.insert(tree["question"][i]["id"].get<std::string>());
-    if (tree["question"][i]["id"] == std::to_string(i)) ++inPlace;
+  for (std::size_t i = 0; i < bank.size(); ++i) {
+    ids.insert(std::string(bank.records()[i].id()));
+    if (bank.records()[i].id() == std::to_string(i)) ++inPlace;
   }
   ASSERT_EQ(ids.size(), 200u);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(ids.count(std::to_string(i)), 1u);
   EXPECT_LT(inPlace, 20);  // a shuffle, not the identity
 
-  json one = {{"question", json::array({{{"id", "only"}}})}};
-  vz::Utility::shuffleObject(one);
-  EXPECT_EQ(one["question"][0]["id"], "only");
+  vz::Bank one = vz::Bank::parse(R"({"question": [{"id": "only"}]})");
+  vz::Utility::shuffleObject(one.records());
+  EXPECT_EQ(one.records()[0].id(), "only");
 }
 
 // A bank in a temporary application folder, loaded through the real file services.
