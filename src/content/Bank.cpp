@@ -401,7 +401,8 @@ class Parser {
         skipValue();
         throw ContentError(file_ + ": question " + std::to_string(number) + " is not a record" + where(at) + ".");
       }
-      record(records.emplace_back(), records.size());
+      const std::size_t number = records.size() + 1;
+      record(records.emplace_back(), number);
       ws();
       if (*p_ == ',') {
         ++p_;

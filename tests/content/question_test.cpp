@@ -141,6 +141,11 @@ TEST_F(BankFixture, BrokenBanksSayWhatIsWrong) {
       {"{\"questions\": []}", "data/questions.txt has no \"question\" list."},
       {"{\"question\": []}", "data/questions.txt holds no questions."},
       {"[1, 2]", "data/questions.txt has no \"question\" list."},
+      {"{\"question\": [{\"id\": \"1\", \"option_2\": " + std::string(100000, '[') + "]}]}",
+       "data/questions.txt: question 1 (id \"1\"), \"option_2\" is not a text (line 1, column 39)."},
+      {"{\"question\": [{\"id\": \"4\", \"correct_answer_value\": 3}]}",
+       "data/questions.txt: question 1 (id \"4\"), \"correct_answer_value\" is not a text (line 1, column 51)."},
+      {"{\"question\": [{\"id\": \"Jon\xE1s\"}]}", "data/questions.txt is not UTF-8 text (line 1, column 26)."},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.content);
@@ -159,9 +164,22 @@ TEST_F(BankFixture, BrokenBanksSayWhatIsWrong) {
     EXPECT_FALSE(called);
     EXPECT_FALSE(question.isLoaded());
   }
+  auto message = [] {
+    vz::App::resetInstances();
+    try {
+      vz::Question::getInstance().openFile(nullptr);
+    } catch (const vz::ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(loaded)");
+  };
+  std::filesystem::resize_file(dir / "data" / "questions.txt", std::uintmax_t{100} << 20);  // 100 MB, sparse
+  EXPECT_EQ(message(), "data/questions.txt is too large (100 MB; the game reads at most 64 MB).");
   std::filesystem::remove(dir / "data" / "questions.txt");
-  vz::App::resetInstances();
-  EXPECT_THROW(vz::Question::getInstance().openFile(nullptr), vz::ContentError);
+  std::filesystem::create_directory(dir / "data" / "questions.txt");
+  EXPECT_EQ(message(), "data/questions.txt cannot be read.");
+  std::filesystem::remove(dir / "data" / "questions.txt");
+  EXPECT_EQ(message(), "data/questions.txt is missing.");
   EXPECT_TRUE(t.traced("data/questions.txt does NOT exist !!!!"));
 }
 
