@@ -1,6 +1,10 @@
 #include "content/Bank.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/Utility.h"
 
@@ -22,19 +26,44 @@ namespace {
 
 enum class Fault { Syntax, Utf8, Depth };
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-
-// True when any of the eight bytes is a quote, a backslash, a control character or not ASCII:
-// the bytes a text's fast path has to stop at.
-inline bool hasSpecial(std::uint64_t w) {
-  const std::uint64_t quote = w ^ (kOnes * '"');
-  const std::uint64_t slash = w ^ (kOnes * '\\');
-  const std::uint64_t zeroQuote = (quote - kOnes) & ~quote;
-  const std::uint64_t zeroSlash = (slash - kOnes) & ~slash;
-  const std::uint64_t control = (w - kOnes * 0x20) & ~w;
-  return ((zeroQuote | zeroSlash | control) & kHighs) != 0 || (w & kHighs) != 0;
+// The first byte from `p` on that a text's fast path has to stop at: a quote, a backslash, a
+// control character or a byte that is not ASCII. Looks at whole blocks only: returns at the
+// last block that does not fit before `end`, for the byte-by-byte path to finish.
+#if defined(__SSE2__)
+inline const char* skipPlain(const char* p, const char* end) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed: bytes from 0x80 up count as below 0x20 too.
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)), _mm_cmplt_epi8(v, space));
+    if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+  return p;
 }
+#else
+inline const char* skipPlain(const char* p, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    // Each test flags its first matching byte exactly (later ones may be flagged falsely).
+    const std::uint64_t stop = (((quote - kOnes) & ~quote) | ((slash - kOnes) & ~slash) | ((w - kOnes * 0x20) & ~w) | w) & kHighs;
+    if (stop) {
+      if constexpr (std::endian::native == std::endian::little) return p + (__builtin_ctzll(stop) >> 3);
+      return p;  // the byte-by-byte path finds it
+    }
+    p += 8;
+  }
+  return p;
+}
+#endif
 
 inline bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -199,12 +228,7 @@ class Parser {
     char* out = nullptr;      // where decoded bytes go, once an escape was seen
     char* outStart = nullptr;
     for (;;) {
-      while (end_ - p_ >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p_, 8);
-        if (hasSpecial(w)) break;
-        p_ += 8;
-      }
+      p_ = skipPlain(p_, end_);
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         if (!out) {
