@@ -146,6 +146,10 @@ nlohmann::json Utility::decodeJsonFromFile(const std::string& text, const std::s
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw ContentError(fileName + " is not valid JSON" + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ".");
+  } catch (const nlohmann::json::exception&) {
+    // The reader's other refusal: a number beyond what a double holds (1e400), which it tells
+    // without a place.
+    throw ContentError(fileName + " holds a number too large to read.");
   }
 }
 

@@ -237,6 +237,8 @@ TEST_F(SettingsFile, BrokenFilesGiveAPlainMessage) {
       {"not UTF-8", "{\"config\": [{\"bible_err\": \"d\xE9sol\xE9\"}]}", "data/config.txt is not UTF-8 text (line 1, column 29)."},
       {"deeply nested", "{\"config\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
        "data/config.txt is nested too deeply (line 1, column 75)."},
+      {"a number beyond any double", "{\"config\": [{\"level\": [{\"easyPoint\": 1e400}]}]}",
+       "data/config.txt holds a number too large to read."},
       {"a deep value", "{\"config\": [{\"bible_err\": " + std::string(64, '[') + std::string(64, ']') + "}]}",
        "data/config.txt is nested too deeply (line 1, column 88)."},
   };

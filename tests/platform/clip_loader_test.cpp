@@ -36,6 +36,7 @@ TEST_F(ClipLoader, MalformedFilesSayWhichFileAndWhatIsWrong) {
       {"missing file", nullptr, {"Bad.json", "no such clip file"}},
       {"bad JSON", "{\n  \"frames\": 3,\n  \"stops\": [1,, 2]\n}", {"Bad.json", "bad JSON at line 3, column 15"}},
       {"JSON cut short", "{\"frames\": 3,", {"Bad.json", "bad JSON at line 1"}},
+      {"a number beyond any double", R"({"frames": 3, "size": [1e400, 10]})", {"Bad.json", "a number too large to read"}},
       {"not an object", "[1, 2]", {"Bad.json", "expected an object"}},
       {"no frame count", R"({"stops": [1]})", {"Bad.json", "missing \"frames\""}},
       {"frame count not a whole number", R"({"frames": 2.5})", {"Bad.json", "frames: expected a whole number"}},

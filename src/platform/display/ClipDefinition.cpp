@@ -352,6 +352,9 @@ ClipDefinition ClipDefinition::parse(std::string_view text, const std::filesyste
     j = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     r.fail("", "bad JSON at " + lineAndColumn(text, e.byte) + ": " + parseErrorDetail(e.what()));
+  } catch (const json::exception&) {
+    // The reader's other refusal, told without a place: a number beyond what a double holds.
+    r.fail("", "bad JSON: a number too large to read");
   }
   r.object(j, "the file");
   r.checkFields(j, "", {"name", "fps", "frames", "size", "labels", "stops", "loops", "signals", "children", "tracks"});
