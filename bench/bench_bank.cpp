@@ -173,5 +173,8 @@ int main(int argc, char** argv) {
                 ours / fastest, ours * 1e6 / records);
   }
   std::printf("ratio: the reader's time over the faster simdjson reader's on the same file (limit 3)\n");
+  const vz::Bank shipped = vz::Bank::parse(banks().text.at(0));
+  std::printf("the shipped bank kept in memory: %.2f MB (%zu records of %zu bytes, the file, decoded texts)\n",
+              static_cast<double>(shipped.bytesKept()) / (1 << 20), shipped.size(), sizeof(vz::BankRecord));
   return 0;
 }

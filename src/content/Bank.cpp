@@ -1,5 +1,6 @@
 #include "content/Bank.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -124,8 +125,8 @@ class Parser {
   Parser(const std::string& text, const std::string& file)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), file_(file) {}
 
-  void parse(std::vector<BankRecord>& records, std::unique_ptr<char[]>& arena) {
-    arena_ = &arena;
+  void parse(std::vector<BankRecord>& records, Bank::Side& side) {
+    side_ = &side;
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;  // a byte-order mark
     ws();
     if (p_ == end_) throw ContentError(file_ + " is empty.");
@@ -239,11 +240,10 @@ class Parser {
         std::memcpy(out, run, static_cast<std::size_t>(p_ - run));
         out += p_ - run;
         ++p_;
-        arenaUsed_ = static_cast<std::size_t>(out - arena_->get());
         return {outStart, static_cast<std::size_t>(out - outStart)};
       }
       if (c == '\\') {
-        if (!out) out = outStart = side();
+        if (!out) out = outStart = side(start);
         std::memcpy(out, run, static_cast<std::size_t>(p_ - run));
         out += p_ - run;
         out = escape(out);
@@ -261,11 +261,21 @@ class Parser {
     }
   }
 
-  // Where the next decoded text goes in the side buffer. Decoding never lengthens a text and
-  // texts never overlap, so a buffer the size of the file holds them all.
-  char* side() {
-    if (!*arena_) arena_->reset(new char[static_cast<std::size_t>(end_ - begin_) + 1]);
-    return arena_->get() + arenaUsed_;
+  // Room for the decoded form of the text that starts at `start`: as many bytes as it takes in
+  // the file up to its closing quote (decoding never lengthens a text), or up to the byte where
+  // it stops being a text, where decoding will fail.
+  char* side(const char* start) {
+    const char* q = p_;
+    for (;;) {
+      q = skipPlain(q, end_);
+      while (q < end_ && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20) ++q;
+      if (q < end_ && *q == '\\' && q + 1 < end_) {
+        q += 2;
+        continue;
+      }
+      break;
+    }
+    return side_->take(static_cast<std::size_t>(q - start));
   }
 
   // One escape, the cursor on its backslash; writes what it stands for and returns past it.
@@ -479,8 +489,7 @@ class Parser {
   const char* p_;
   const char* const end_;
   const std::string& file_;
-  std::unique_ptr<char[]>* arena_ = nullptr;
-  std::size_t arenaUsed_ = 0;
+  Bank::Side* side_ = nullptr;
 };
 
 }  // namespace
@@ -488,10 +497,27 @@ class Parser {
 Bank Bank::parse(std::string text, const std::string& fileName) {
   Bank bank;
   bank.text_ = std::make_unique<std::string>(std::move(text));
-  std::unique_ptr<char[]> arena;
-  Parser(*bank.text_, fileName).parse(bank.records_, arena);
-  bank.arena_ = std::move(arena);
+  Parser(*bank.text_, fileName).parse(bank.records_, bank.side_);
   return bank;
+}
+
+char* Bank::Side::take(std::size_t n) {
+  if (n > left) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::size_t size = std::max(n, kBlock);
+    blocks.emplace_back(new char[size]);
+    bytes += size;
+    free = blocks.back().get();
+    left = size;
+  }
+  char* at = free;
+  free += n;
+  left -= n;
+  return at;
+}
+
+std::size_t Bank::bytesKept() const {
+  return (text_ ? text_->capacity() : 0) + side_.bytes + records_.capacity() * sizeof(BankRecord);
 }
 
 }  // namespace vz

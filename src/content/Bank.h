@@ -62,10 +62,20 @@ class Bank {
   std::vector<BankRecord>& records() { return records_; }
   const std::vector<BankRecord>& records() const { return records_; }
   std::size_t size() const { return records_.size(); }
+  // What the bank keeps in memory: the file, the decoded texts and the records.
+  std::size_t bytesKept() const;
 
+  // Where the texts that had escapes go, decoded: blocks that never move.
+  struct Side {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::size_t bytes = 0;  // allocated in all
+    char* free = nullptr;   // the unused end of the last block
+    std::size_t left = 0;
+    char* take(std::size_t n);
+  };
  private:
   std::unique_ptr<std::string> text_;  // the file; texts without escapes point into it
-  std::unique_ptr<char[]> arena_;      // the texts that had escapes, decoded
+  Side side_;
   std::vector<BankRecord> records_;
 };
 

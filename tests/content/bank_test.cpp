@@ -75,6 +75,22 @@ TEST(BankReader, DecodesEscapesAndLeavesOutWhatIsNoField) {
   EXPECT_EQ(moved.records()[0].option(1), "plain \u00a0");
 }
 
+// Decoded texts beyond one block of the side buffer, and one text larger than a block: each
+// keeps its own bytes.
+TEST(BankReader, ManyAndLongEscapedTextsKeepTheirOwnBytes) {
+  json tree = {{"question", json::array()}};
+  for (int i = 0; i < 3000; ++i)
+    tree["question"].push_back({{"id", std::to_string(i)}, {"verse", "\"" + std::to_string(i) + "\"\t\u00e9"}});
+  const std::string longText = std::string(70000, '"') + "\u2026";
+  tree["question"].push_back({{"id", "long"}, {"verse", longText}});
+  const Bank bank = Bank::parse(tree.dump(-1, ' ', /*ensure_ascii=*/true));
+  ASSERT_EQ(bank.size(), 3001u);
+  for (int i = 0; i < 3000; ++i)
+    ASSERT_EQ(bank.records()[static_cast<std::size_t>(i)].get(BankRecord::Verse),
+              "\"" + std::to_string(i) + "\"\t\u00e9");
+  EXPECT_EQ(bank.records()[3000].get(BankRecord::Verse), longText);
+}
+
 // Each refusal names the place: bad JSON and bad UTF-8 by line and column, a field of the wrong
 // kind by its question and key. None of them recurses, however deep the file goes.
 TEST(BankReader, RefusesWhatIsNotABankWithAPlainMessage) {
