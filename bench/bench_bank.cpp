@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   auto& m = collector.ms;
-  std::printf("\n%-9s %12s %12s %12s %8s %14s\n", "records", "reader ms", "simdjson ms", "(on-demand)",
+  std::printf("\n%-9s %9s %12s %12s %12s %8s %14s\n", "records", "file MB", "reader ms", "simdjson ms", "(on-demand)",
               "ratio", "reader ns/rec");
   for (int n : {0, 1500, 15000, 150000}) {
     if (!m["BM_BankReader"].count(n) || !m["BM_SimdjsonDom"].count(n)) continue;
@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
     const double od = m["BM_SimdjsonOnDemand"].count(n) ? m["BM_SimdjsonOnDemand"][n] : 0;
     const double fastest = od > 0 ? std::min(dom, od) : dom;
     const int records = n ? n : 3040;
-    std::printf("%-9s %12.3f %12.3f %12.3f %8.2f %14.1f\n", n ? std::to_string(n).c_str() : "shipped", ours, dom, od,
+    std::printf("%-9s %9.2f %12.3f %12.3f %12.3f %8.2f %14.1f\n", n ? std::to_string(n).c_str() : "shipped",
+                static_cast<double>(banks().text.at(n).size()) / (1 << 20), ours, dom, od,
                 ours / fastest, ours * 1e6 / records);
   }
   std::printf("ratio: the reader's time over the faster simdjson reader's on the same file (limit 3)\n");

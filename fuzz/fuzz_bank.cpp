@@ -45,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     refusal = e.what();
   }
   if (!refusal.empty()) {
-    if (bankShaped(tree) && refusal.find("nested too deeply") == std::string::npos) std::abort();
+    // The general reader stops at a NUL byte as at the end of the text; the bank's reader
+    // refuses one, as JSON does.
+    const bool nul = text.find('\0') != std::string::npos;
+    if (bankShaped(tree) && !nul && refusal.find("nested too deeply") == std::string::npos) std::abort();
     return 0;
   }
   if (tree.is_discarded() || !bankShaped(tree)) std::abort();

@@ -502,7 +502,7 @@ Bank Bank::parse(std::string text, const std::string& fileName) {
 }
 
 char* Bank::Side::take(std::size_t n) {
-  if (n > left) {
+  if (n > left || !free) {  // a text of no bytes still gets a place (never a null one)
     constexpr std::size_t kBlock = 64 * 1024;
     const std::size_t size = std::max(n, kBlock);
     blocks.emplace_back(new char[size]);

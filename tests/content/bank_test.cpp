@@ -124,6 +124,7 @@ TEST(BankReader, RefusesWhatIsNotABankWithAPlainMessage) {
       {"{\"question\": [{\"id\": \"1\"}]} x", "bank.txt is not valid JSON (line 1, column 29)."},
       {"{\"question\": [{\"id\": \"1\"}", "bank.txt is not valid JSON (line 1, column 26)."},
       {"{\"question\": [{\"id\": \"1", "bank.txt is not valid JSON (line 1, column 24)."},
+      {"{\"question\": [{\"id\": \"\\", "bank.txt is not valid JSON (line 1, column 23)."},  // ends in an escape
       {"{\"question\": [{\"id\": \"a\tb\"}]}", "bank.txt is not valid JSON (line 1, column 24)."},
       {"{\"question\": [{\"id\": \"a\\qb\"}]}", "bank.txt is not valid JSON (line 1, column 24)."},
       {"{\"question\": [{\"id\": \"\\u12\"}]}", "bank.txt is not valid JSON (line 1, column 23)."},
