@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/Random.h"
 #include "app/Utility.h"
@@ -36,7 +38,20 @@ bool bankShaped(const json& tree) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const json tree = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  // The general reader keeps the last of two equal keys; the bank's reader refuses a record
+  // whose field ever holds something other than a text. Equal keys are noted to allow for it.
+  std::vector<std::set<std::string>> keys;
+  bool repeatedKey = false;
+  const json tree = json::parse(
+      text,
+      [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) keys.emplace_back();
+        else if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        else if (event == json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+          repeatedKey = true;
+        return true;
+      },
+      /*allow_exceptions=*/false);
   vz::Bank bank;
   std::string refusal;
   try {
@@ -48,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The general reader stops at a NUL byte as at the end of the text; the bank's reader
     // refuses one, as JSON does.
     const bool nul = text.find('\0') != std::string::npos;
-    if (bankShaped(tree) && !nul && refusal.find("nested too deeply") == std::string::npos) std::abort();
+    if (bankShaped(tree) && !nul && !repeatedKey && refusal.find("nested too deeply") == std::string::npos)
+      std::abort();
     return 0;
   }
   if (tree.is_discarded() || !bankShaped(tree)) std::abort();

@@ -68,6 +68,7 @@ TEST(BankReader, DecodesEscapesAndLeavesOutWhatIsNoField) {
   EXPECT_FALSE(r.has(BankRecord::Option4));
   EXPECT_EQ(r.value(BankRecord::Correct), std::optional<std::string>("caf\u00e9"));
   EXPECT_EQ(bank.records()[1].present, 0);
+  EXPECT_EQ(Bank::parse(R"({"question": [{"id": "1", "id": "2"}]})").records()[0].id(), "2");
 
   // The records keep pointing at their texts when the bank moves.
   Bank moved = std::move(const_cast<Bank&>(bank));
@@ -114,6 +115,9 @@ TEST(BankReader, RefusesWhatIsNotABankWithAPlainMessage) {
        "bank.txt: question 1 (id \"1\"), \"points\" is not a text (line 1, column 37)."},
       {R"({"question": [{"question_type": true}]})",
        "bank.txt: question 1, \"question_type\" is not a text (line 1, column 33)."},
+      // Of two equal keys the last counts, but a field that once holds something else is refused.
+      {R"({"question": [{"id": "1", "option_3": false, "option_3": "x"}]})",
+       "bank.txt: question 1 (id \"1\"), \"option_3\" is not a text (line 1, column 39)."},
       {R"({"question": [{"id": "1"}, "two"]})", "bank.txt: question 2 is not a record (line 1, column 28)."},
       {R"({"question": [{"id": "1"}, [1, 2]]})", "bank.txt: question 2 is not a record (line 1, column 28)."},
       {R"({"question": {"id": "1"}})", "bank.txt has no \"question\" list."},
