@@ -50,37 +50,117 @@ std::optional<std::string> Utility::readFile(const std::string& relativePath) {
   return ss.str();
 }
 
-nlohmann::json Utility::decodeJsonFromFile(const std::string& text, const std::string& fileName) {
+std::string Utility::readDataFile(const std::string& relativePath, std::uintmax_t maxBytes) {
+  const auto full = platform::Assets::appDir() / relativePath;
+  std::error_code ec;
+  if (!std::filesystem::exists(full, ec)) {
+    platform::trace(relativePath + " does NOT exist !!!!");
+    throw ContentError(relativePath + " is missing.");
+  }
+  if (!std::filesystem::is_regular_file(full, ec)) throw ContentError(relativePath + " cannot be read.");
+  const auto size = std::filesystem::file_size(full, ec);
+  if (ec) throw ContentError(relativePath + " cannot be read.");
+  if (size > maxBytes) {
+    auto mb = [](std::uintmax_t b) { return std::to_string((b + (1u << 20) - 1) >> 20) + " MB"; };
+    throw ContentError(relativePath + " is too large (" + mb(size) + "; the game reads at most " + mb(maxBytes) +
+                       ").");
+  }
+  std::ifstream in(full, std::ios::binary);
+  if (!in) throw ContentError(relativePath + " cannot be read.");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  if (in.bad()) throw ContentError(relativePath + " cannot be read.");
+  text.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile
+  return text;
+}
+
+namespace {
+
+// " (line L, column C)" of a byte offset; columns count characters.
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  const std::size_t stop = std::min(offset, text.size());
+  for (std::size_t i = 0; i < stop; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++col;
+    }
+  }
+  return " (line " + std::to_string(line) + ", column " + std::to_string(col) + ")";
+}
+
+// Where the brackets outside texts first go deeper than `maxDepth`, if they do.
+std::optional<std::size_t> tooDeep(const std::string& text, int maxDepth) {
+  int depth = 0;
+  bool inText = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inText) {
+      if (c == '\\') ++i;
+      else if (c == '"') inText = false;
+    } else if (c == '"') {
+      inText = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> Utility::firstBadUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  auto cont = [&](std::size_t i) { return i < n && (p[i] & 0xC0) == 0x80; };
+  auto in = [&](std::size_t i, unsigned lo, unsigned hi) { return i < n && p[i] >= lo && p[i] <= hi; };
+  for (std::size_t i = 0; i < n;) {
+    const unsigned c = p[i];
+    std::size_t len = 0;
+    if (c < 0x80) len = 1;
+    else if (c >= 0xC2 && c <= 0xDF) len = cont(i + 1) ? 2 : 0;
+    else if (c == 0xE0) len = in(i + 1, 0xA0, 0xBF) && cont(i + 2) ? 3 : 0;
+    else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) len = cont(i + 1) && cont(i + 2) ? 3 : 0;
+    else if (c == 0xED) len = in(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
+    else if (c == 0xF0) len = in(i + 1, 0x90, 0xBF) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    else if (c >= 0xF1 && c <= 0xF3) len = cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    else if (c == 0xF4) len = in(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    if (len == 0) return i;
+    i += len;
+  }
+  return std::nullopt;
+}
+
+nlohmann::json Utility::decodeJsonFromFile(const std::string& text, const std::string& fileName, int maxDepth) {
+  if (text.empty()) throw ContentError(fileName + " is empty.");
+  if (auto bad = firstBadUtf8(text)) throw ContentError(fileName + " is not UTF-8 text" + lineAndColumn(text, *bad) + ".");
+  // The reader itself takes any depth, but what is done with the tree afterwards (printing a
+  // value, say) recurses: a file that nests deeper than any setting needs is refused here.
+  if (auto deep = tooDeep(text, maxDepth))
+    throw ContentError(fileName + " is nested too deeply" + lineAndColumn(text, *deep) + ".");
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    if (text.empty()) throw ContentError(fileName + " is empty.");
-    // Turn the byte offset into a line and column a person can find.
-    std::size_t line = 1, col = 1;
-    const std::size_t stop = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < stop; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-        ++col;
-      }
-    }
-    throw ContentError(fileName + " is not valid JSON (line " + std::to_string(line) + ", column " +
-                       std::to_string(col) + ").");
+    throw ContentError(fileName + " is not valid JSON" + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ".");
+  } catch (const nlohmann::json::exception&) {
+    // The reader's other refusal: a number beyond what a double holds (1e400), which it tells
+    // without a place.
+    throw ContentError(fileName + " holds a number too large to read.");
   }
 }
 
-nlohmann::json& Utility::shuffleObject(nlohmann::json& tree) {
-  if (!tree.is_object() || !tree.contains("question") || !tree["question"].is_array()) return tree;
-  auto& records = tree["question"];
+std::vector<BankRecord>& Utility::shuffleObject(std::vector<BankRecord>& records) {
   std::size_t i = records.size();
   while (i > 0) {
     const auto j = static_cast<std::size_t>(Random::uniform() * static_cast<double>(i));
     --i;
     std::swap(records[i], records[j]);
   }
-  return tree;
+  return records;
 }
 
 }  // namespace vz

@@ -14,11 +14,14 @@ namespace vz {
 class Config : public VezurIzavur, public SingleInstance<Config> {
  public:
   static constexpr const char* kFile = "data/config.txt";
+  // The settings are a couple of kilobytes; anything near this is no settings file.
+  static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
   Config();
 
-  // Reads and parses the settings, then runs the callback once. Throws ContentError when the
-  // file is missing or not JSON; then nothing is loaded and the callback never runs.
+  // Reads, parses and checks the settings, then runs the callback once. Throws ContentError
+  // when the file is missing, too large, not JSON, or a setting is of the wrong kind or out of
+  // its range (see check); then nothing new is loaded and the callback never runs.
   void openFile(std::function<void()> callback);
   bool isLoaded() const { return loaded_; }
 
@@ -53,6 +56,10 @@ class Config : public VezurIzavur, public SingleInstance<Config> {
   // missing: no rating prompt).
   std::string getRateAppId() const { return sectionText("rating", "appId"); }
   std::string getRateStorePage() const { return sectionText("rating", "storePage"); }
+
+  // Checks the whole tree: its shape, the kind of every setting the game reads and the range of
+  // every number. Throws ContentError naming the first setting that is wrong.
+  static void check(const nlohmann::json& tree);
 
   // A stored number or text read as a base-10 integer from its leading digits; else 0.
   static int toInt(const nlohmann::json* value);

@@ -2,11 +2,10 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "app/SingleInstance.h"
 #include "app/VezurIzavur.h"
 #include "content/Answer.h"
+#include "content/Bank.h"
 
 namespace vz {
 
@@ -21,13 +20,14 @@ class Question : public VezurIzavur, public SingleInstance<Question> {
   void setInstances(GameView* gameView);
 
   // Reads, parses and shuffles the bank, then runs the callback once. Throws ContentError
-  // when the file is missing, not JSON or has no list of questions.
+  // when the file is missing, too large, not JSON or UTF-8, has no list of questions, or a
+  // record holds something other than a text; the bank read before, if any, stays.
   void openFile(std::function<void()> callback);
   bool isLoaded() const { return loaded_; }
 
   // Position of the last question: the number of records less one.
   int maxCount() const;
-  nlohmann::json& shuffle();
+  std::vector<BankRecord>& shuffle();
   void setQuestionAndAnswer(int position);
 
   const std::string& getQuestionID() const { return qiD_; }
@@ -38,10 +38,10 @@ class Question : public VezurIzavur, public SingleInstance<Question> {
   const Answer& answer() const { return answer_; }
 
   // The records in their current order (for tests and tools).
-  const nlohmann::json& records() const;
+  const std::vector<BankRecord>& records() const { return bank_.records(); }
 
  private:
-  nlohmann::json questions_ = nlohmann::json::object();
+  Bank bank_;
   bool loaded_ = false;
   bool fileReadComplete_ = true;
   std::function<void()> callBack_;

@@ -1,6 +1,8 @@
 #include "play/GameTimer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "content/Config.h"
 #include "lifelines/LifeLines.h"
@@ -46,10 +48,15 @@ void GameTimer::configTimer(const std::string& level) {
 void GameTimer::startTimer() {
   answered_ = false;
   count_ = 0;
-  nCount_ = clockSet_ - 1;
+  // The settings are checked at load, but the sums are done wide all the same: no pair of
+  // values may overflow them.
+  auto narrow = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  nCount_ = narrow(static_cast<long long>(clockSet_) - 1);
   warning_ = clockSet_ / 2;
   danger_ = clockSet_ / 3;
-  helpBible_ = clockSet_ - bibleHelpTimer_;
+  helpBible_ = narrow(static_cast<long long>(clockSet_) - bibleHelpTimer_);
 
   // The previous question's clock is done with before this one is made.
   if (timer_) {

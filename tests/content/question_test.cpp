@@ -50,20 +50,21 @@ TEST(Shuffle, KeepsEveryRecordOnceAndMovesThem) {
   vz::Random::seed(7);
   json tree = {{"question", json::array()}};
   for (int i = 0; i < 200; ++i) tree["question"].push_back({{"id", std::to_string(i)}});
-  vz::Utility::shuffleObject(tree);
+  vz::Bank bank = vz::Bank::parse(tree.dump());
+  vz::Utility::shuffleObject(bank.records());
   std::multiset<std::string> ids;
   int inPlace = 0;
-  for (std::size_t i = 0; i < tree["question"].size(); ++i) {
-    ids.insert(tree["question"][i]["id"].get<std::string>());
-    if (tree["question"][i]["id"] == std::to_string(i)) ++inPlace;
+  for (std::size_t i = 0; i < bank.size(); ++i) {
+    ids.insert(std::string(bank.records()[i].id()));
+    if (bank.records()[i].id() == std::to_string(i)) ++inPlace;
   }
   ASSERT_EQ(ids.size(), 200u);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(ids.count(std::to_string(i)), 1u);
   EXPECT_LT(inPlace, 20);  // a shuffle, not the identity
 
-  json one = {{"question", json::array({{{"id", "only"}}})}};
-  vz::Utility::shuffleObject(one);
-  EXPECT_EQ(one["question"][0]["id"], "only");
+  vz::Bank one = vz::Bank::parse(R"({"question": [{"id": "only"}]})");
+  vz::Utility::shuffleObject(one.records());
+  EXPECT_EQ(one.records()[0].id(), "only");
 }
 
 // A bank in a temporary application folder, loaded through the real file services.
@@ -140,6 +141,11 @@ TEST_F(BankFixture, BrokenBanksSayWhatIsWrong) {
       {"{\"questions\": []}", "data/questions.txt has no \"question\" list."},
       {"{\"question\": []}", "data/questions.txt holds no questions."},
       {"[1, 2]", "data/questions.txt has no \"question\" list."},
+      {"{\"question\": [{\"id\": \"1\", \"option_2\": " + std::string(100000, '[') + "]}]}",
+       "data/questions.txt: question 1 (id \"1\"), \"option_2\" is not a text (line 1, column 39)."},
+      {"{\"question\": [{\"id\": \"4\", \"correct_answer_value\": 3}]}",
+       "data/questions.txt: question 1 (id \"4\"), \"correct_answer_value\" is not a text (line 1, column 51)."},
+      {"{\"question\": [{\"id\": \"Jon\xE1s\"}]}", "data/questions.txt is not UTF-8 text (line 1, column 26)."},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.content);
@@ -158,9 +164,22 @@ TEST_F(BankFixture, BrokenBanksSayWhatIsWrong) {
     EXPECT_FALSE(called);
     EXPECT_FALSE(question.isLoaded());
   }
+  auto message = [] {
+    vz::App::resetInstances();
+    try {
+      vz::Question::getInstance().openFile(nullptr);
+    } catch (const vz::ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(loaded)");
+  };
+  std::filesystem::resize_file(dir / "data" / "questions.txt", std::uintmax_t{100} << 20);  // 100 MB, sparse
+  EXPECT_EQ(message(), "data/questions.txt is too large (100 MB; the game reads at most 64 MB).");
   std::filesystem::remove(dir / "data" / "questions.txt");
-  vz::App::resetInstances();
-  EXPECT_THROW(vz::Question::getInstance().openFile(nullptr), vz::ContentError);
+  std::filesystem::create_directory(dir / "data" / "questions.txt");
+  EXPECT_EQ(message(), "data/questions.txt cannot be read.");
+  std::filesystem::remove(dir / "data" / "questions.txt");
+  EXPECT_EQ(message(), "data/questions.txt is missing.");
   EXPECT_TRUE(t.traced("data/questions.txt does NOT exist !!!!"));
 }
 

@@ -28,6 +28,7 @@ class ClipLoader : public ClipTest {
 };
 
 TEST_F(ClipLoader, MalformedFilesSayWhichFileAndWhatIsWrong) {
+  const std::string deep = "{\"frames\": 3, \"size\": [" + std::string(100000, '[') + "]}";
   const struct {
     const char* what;
     const char* json;  // null: no file at all
@@ -36,6 +37,9 @@ TEST_F(ClipLoader, MalformedFilesSayWhichFileAndWhatIsWrong) {
       {"missing file", nullptr, {"Bad.json", "no such clip file"}},
       {"bad JSON", "{\n  \"frames\": 3,\n  \"stops\": [1,, 2]\n}", {"Bad.json", "bad JSON at line 3, column 15"}},
       {"JSON cut short", "{\"frames\": 3,", {"Bad.json", "bad JSON at line 1"}},
+      {"a value nested beyond reason", deep.c_str(),
+       {"Bad.json", "bad JSON at line 1, column 86: nested deeper than 64 levels"}},
+      {"a number beyond any double", R"({"frames": 3, "size": [1e400, 10]})", {"Bad.json", "a number too large to read"}},
       {"not an object", "[1, 2]", {"Bad.json", "expected an object"}},
       {"no frame count", R"({"stops": [1]})", {"Bad.json", "missing \"frames\""}},
       {"frame count not a whole number", R"({"frames": 2.5})", {"Bad.json", "frames: expected a whole number"}},

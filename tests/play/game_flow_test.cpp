@@ -27,7 +27,7 @@ class GameFlow {
   vz::Question& bank() { return vz::Question::getInstance(); }
   vz::GameView& screen() { return *h.app().gameView; }
   std::string titleAt(int position) {
-    return bank().records()[static_cast<std::size_t>(position)].value("question_title", std::string());
+    return std::string(bank().records()[static_cast<std::size_t>(position)].title());
   }
   // The judged answer, then the empty board, then the next question.
   void answerAndMoveOn() {

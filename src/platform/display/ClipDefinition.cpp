@@ -5,6 +5,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <iterator>
 #include <stdexcept>
@@ -344,14 +345,46 @@ Color ClipDefinition::Track::colorAt(int frame) const {
           mixChannel(s.from->color.b, s.to->color.b, s.t)};
 }
 
+namespace {
+
+// Where brackets outside strings first go deeper than any clip needs, if they do. The reader
+// itself takes any depth, but a message that shows a value prints it recursively.
+constexpr int kMaxDepth = 64;
+std::optional<std::size_t> tooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 ClipDefinition ClipDefinition::parse(std::string_view text, const std::filesystem::path& source,
                                      std::string_view expectedName) {
   const Reader r(source.string());
+  if (auto deep = tooDeep(text))
+    r.fail("", "bad JSON at " + lineAndColumn(text, *deep + 1) + ": nested deeper than " + std::to_string(kMaxDepth) +
+                   " levels");
   json j;
   try {
     j = json::parse(text.begin(), text.end());
   } catch (const json::parse_error& e) {
     r.fail("", "bad JSON at " + lineAndColumn(text, e.byte) + ": " + parseErrorDetail(e.what()));
+  } catch (const json::exception&) {
+    // The reader's other refusal, told without a place: a number beyond what a double holds.
+    r.fail("", "bad JSON: a number too large to read");
   }
   r.object(j, "the file");
   r.checkFields(j, "", {"name", "fps", "frames", "size", "labels", "stops", "loops", "signals", "children", "tracks"});
