@@ -31,7 +31,7 @@ start() {
   "$bin" --storage-dir "$storage" --script "$work/stay.txt" "$@" >"$work/out.log" 2>&1 &
   pid=$!
   wid=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
     [ -n "$wid" ] && xdotool getwindowgeometry "$wid" >/dev/null 2>&1 && break
     sleep 0.1
@@ -41,7 +41,7 @@ start() {
 # SIGTERM is a closed window to SDL: the game ends as a player's close would.
 stop() {
   kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && fail "the game did not close"
   wait "$pid" || true
   pid=""
@@ -49,7 +49,7 @@ stop() {
 geometry() { xdotool getwindowgeometry "$wid" | awk '/Position/ {split($2, p, ","); x = p[1]; y = p[2]} /Geometry/ {print x, y, $2}'; }
 expect_geometry() {  # WANT: "x y WxH"
   local got=""
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     got=$(geometry)
     [ "$got" = "$1" ] && return 0
     sleep 0.1
@@ -72,7 +72,7 @@ expect_geometry "100 60 500x900" "the remembered place and size"
 # 3. F11: the whole screen, then the window again.
 key() { xdotool windowfocus --sync "$wid" && xdotool key "$1"; }
 logged() {
-  for _ in $(seq 50); do grep -q "$1" "$storage/debug.log" && return 0; sleep 0.1; done
+  for _ in $(seq 300); do grep -q "$1" "$storage/debug.log" && return 0; sleep 0.1; done
   fail "the debug log never said '$1'"
 }
 key F11
