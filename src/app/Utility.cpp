@@ -6,6 +6,7 @@
 #include "app/Random.h"
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/JsonDepth.h"
 #include "platform/system/Runtime.h"
 #include "platform/system/SystemBrowser.h"
 
@@ -91,25 +92,6 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
   return " (line " + std::to_string(line) + ", column " + std::to_string(col) + ")";
 }
 
-// Where the brackets outside texts first go deeper than `maxDepth`, if they do.
-std::optional<std::size_t> tooDeep(const std::string& text, int maxDepth) {
-  int depth = 0;
-  bool inText = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inText) {
-      if (c == '\\') ++i;
-      else if (c == '"') inText = false;
-    } else if (c == '"') {
-      inText = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -140,7 +122,7 @@ nlohmann::json Utility::decodeJsonFromFile(const std::string& text, const std::s
   if (auto bad = firstBadUtf8(text)) throw ContentError(fileName + " is not UTF-8 text" + lineAndColumn(text, *bad) + ".");
   // The reader itself takes any depth, but what is done with the tree afterwards (printing a
   // value, say) recurses: a file that nests deeper than any setting needs is refused here.
-  if (auto deep = tooDeep(text, maxDepth))
+  if (auto deep = platform::jsonTooDeep(text, maxDepth))
     throw ContentError(fileName + " is nested too deeply" + lineAndColumn(text, *deep) + ".");
   try {
     return nlohmann::json::parse(text);

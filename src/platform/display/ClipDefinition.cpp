@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/system/Assets.h"
+#include "platform/system/JsonDepth.h"
 #include "platform/system/PerfLog.h"
 
 namespace platform {
@@ -347,34 +348,15 @@ Color ClipDefinition::Track::colorAt(int frame) const {
 
 namespace {
 
-// Where brackets outside strings first go deeper than any clip needs, if they do. The reader
-// itself takes any depth, but a message that shows a value prints it recursively.
+// The reader itself takes any depth, but a message that shows a value prints it recursively.
 constexpr int kMaxDepth = 64;
-std::optional<std::size_t> tooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
 ClipDefinition ClipDefinition::parse(std::string_view text, const std::filesystem::path& source,
                                      std::string_view expectedName) {
   const Reader r(source.string());
-  if (auto deep = tooDeep(text))
+  if (auto deep = jsonTooDeep(text, kMaxDepth))
     r.fail("", "bad JSON at " + lineAndColumn(text, *deep + 1) + ": nested deeper than " + std::to_string(kMaxDepth) +
                    " levels");
   json j;
