@@ -9,7 +9,8 @@
 #   - plays bench/game/game.txt in a window on the real clock (a returning player, see
 #     bench/game/profile.sql: title, a question left running, the pause card left waiting, the
 #     Bible pop-up, the shock, the freeze and the call, the rest of the game, the end screen and
-#     the shop) with the measuring log (VI_PERF_LOG) and the draw record (VI_PERF_RECORD) on;
+#     the shop) with the measuring log (VI_PERF_LOG) on, and plays it again with the draw record
+#     (VI_PERF_RECORD) on, apart, since recording costs the loop thread what it writes;
 #   - replays the recorded draws in a bare SDL program (bench_bare_sdl replay): the same
 #     textures, copies and clips at the same times, SDL alone, which is the limit of the frame
 #     cost ratio;
@@ -31,7 +32,7 @@ for f in "$game" "$bare"; do
 done
 quick=${QUICK:-0}
 games=${GAMES:-100}
-sizes="640x1136 1080x1920"
+sizes=${SIZES:-"640x1136 1080x1920"}  # SIZES=640x1136: one size only
 if [ "$quick" = 1 ]; then
   games=3
   sizes=""
@@ -101,10 +102,20 @@ for size in $sizes; do
   prime "$storage"
   log="$work/perf-$size.log"
   rec="$work/record-$size"
-  if ! DISPLAY=":$gd" VI_PERF_LOG="$log" VI_PERF_RECORD="$rec" VI_RENDER_DEBUG=timing "$game" --window "$size" --seed 7 \
+  if ! DISPLAY=":$gd" VI_PERF_LOG="$log" VI_RENDER_DEBUG=timing "$game" --window "$size" --seed 7 \
     --script bench/game/game.txt --storage-dir "$storage" >"$work/game-$size.out" 2>&1; then
     grep -v "going on" "$work/game-$size.out" >&2
     echo "bench: the game did not play through at $size" >&2
+    exit 1
+  fi
+  # The draws are recorded in a second game of their own: writing every texture's pixels to
+  # disk costs the loop thread tens of milliseconds, which would count as the game's own work.
+  recStorage="$work/profile-rec-$size"
+  prime "$recStorage"
+  if ! DISPLAY=":$gd" VI_PERF_LOG="$work/perf-rec-$size.log" VI_PERF_RECORD="$rec" "$game" --window "$size" --seed 7 \
+    --script bench/game/game.txt --storage-dir "$recStorage" >"$work/game-rec-$size.out" 2>&1; then
+    grep -v "going on" "$work/game-rec-$size.out" >&2
+    echo "bench: the recorded game did not play through at $size" >&2
     exit 1
   fi
   DISPLAY=":$bd" "$bare" replay "$rec" "$w" "$h" "$work/bare-$size.txt" >/dev/null 2>&1 ||
@@ -131,7 +142,8 @@ for size in $sizes; do
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $4 / 1000 }' "$log" >"$work/cpu"
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $24 / 1000 }' "$log" >"$work/late"
   awk -v m="$menuAt" '$1 == "frame" && $2 <= m { if (n++) print $24 / 1000 }' "$log" >"$work/startlate"
-  before=$(awk -v m="$menuAt" '$1 == "frame" && $2 <= m' "$log" | wc -l)
+  recMenuAt=$(awk '$1 == "mark" && $2 == "menu" { print $3; exit }' "$work/perf-rec-$size.log")
+  before=$(awk -v m="$recMenuAt" '$1 == "frame" && $2 <= m' "$work/perf-rec-$size.log" | wc -l)
   awk -v skip="$before" '$1 == "frame" && ++n > skip { print $4 / 1000 }' "$work/bare-$size.txt" >"$work/barecpu"
   # Start-up work: everything the loop thread did until the app was made, and after it, until
   # the menu was up, the work of loading (settings, the profile's replies, drawings, timelines,

@@ -416,6 +416,47 @@ TEST_F(Render, PreparingTurnByTurnEndsOnceTheWorkerIsDoneWithoutShowingAnything)
   EXPECT_PIXEL(125, 50, kGreen);
 }
 
+// Screens are queued in the order they come. When what was made ahead outgrows the texture
+// bound, the screen queued last loses its art, not the one about to show.
+TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
+  auto screen = [&](const char* art, double size) {
+    auto c = std::make_unique<Container>();
+    c->setVisible(false);
+    Container* s = add(std::move(c), 0, 0);
+    s->setScale(1500 / size);  // 1500 pixels square, 8.6 MB each: two fit in 3/4 of the bound
+    symbol(art, 0, 0, s);
+    return s;
+  };
+  Shape* ticker = add(std::make_unique<Shape>(10, 10, Color{255, 0, 0}), 600, 0);
+  auto frame = [&] {  // a frame is drawn (and the cache swept) only when something changed
+    ticker->setX(ticker->x() == 600 ? 610 : 600);
+    render();
+  };
+  Container* first = screen("disc.svg", 60);
+  renderer().prepareAhead(*first);
+  renderer().finishPreparing();
+  frame();
+  Container* later = screen("halves.svg", 100);
+  Container* last = screen("red.svg", 100);
+  renderer().prepareAhead(*later);
+  renderer().prepareAhead(*last);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().rasterised, 3u);
+  frame();  // 26 MB made ahead, over the 24 MB bound: something goes
+  EXPECT_LT(renderer().stats().cachedBytes, 25u << 20);
+  first->setVisible(true);
+  frame();
+  EXPECT_EQ(renderer().stats().rasterised, 3u) << "the first screen queued kept its art";
+  first->setVisible(false);
+  later->setVisible(true);
+  frame();
+  EXPECT_EQ(renderer().stats().rasterised, 3u) << "so did the next";
+  later->setVisible(false);
+  last->setVisible(true);
+  frame();
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "the last queued was dropped and is drawn again";
+}
+
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {
   Symbol* hidden = symbol("red.svg", 0, 0);
   hidden->setVisible(false);

@@ -115,12 +115,21 @@ void RasterWorker::run() {
       if (r.ok)
         r.opaque = job.straight ? straightenForUpload(r.pixels.data(), job.w, job.h) : allOpaque(r.pixels.data(), job.w, job.h);
     }
-    bool idle = false;
+    bool idle = false, fileWanted = false;
     {
       std::lock_guard lock(m_);
       working_ = false;
       finished_.push_back(std::move(r));
       idle = queue_.empty();
+      for (const Job& j : queue_) fileWanted = fileWanted || j.file == job.file;
+    }
+    // A file no queued job draws again goes now: a batch of screens otherwise holds the parsed
+    // copy of every file in it at once, beside the loop thread's own.
+    if (!idle && !fileWanted) {
+      if (auto it = handles.find(job.file.string()); it != handles.end()) {
+        if (it->second) g_object_unref(it->second);
+        handles.erase(it);
+      }
     }
     done_.notify_all();
     // A batch of screens is done: the parsed copies (with their decoded pictures) go until the

@@ -304,6 +304,7 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     ++rasterised_;
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
     raster.prepared = true;
+    raster.preparedAt = ++preparedSeq_;
     list.push_back(raster);
   }
 }
@@ -499,7 +500,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     bool opaque = false;
     Compositor::Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_, opaque, dry_});
+    list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? ++preparedSeq_ : 0});
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
@@ -560,6 +561,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
       text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
       e.tex = endRaster(cr, tw, th, e.tex, &e.opaque);
       e.prepared = dry_;
+      if (dry_) e.preparedAt = ++preparedSeq_;
       e.w = tw;
       e.h = th;
       e.local = {x0 / kx, y0 / ky, tw / kx, th / ky};
@@ -619,6 +621,7 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
     if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
     e.tex = endRaster(cr, pw, ph, e.tex, &e.opaque);
     e.prepared = dry_;
+    if (dry_) e.preparedAt = ++preparedSeq_;
     e.w = e.pw = pw;
     e.h = e.ph = ph;
     e.revision = graphics.revision();
@@ -666,21 +669,24 @@ void SdlCanvas::evictStale() {
   }
   if (bytes_ <= maxBytes_) return;
   // Still too much: drop what was shown and has gone first, the least recently drawn first,
-  // then what was prepared for screens to come; never what is on screen now.
+  // then what was prepared for screens to come, the last queued first (screens are queued in
+  // the order they come, so the one about to show keeps its art); never what is on screen now.
   struct Victim {
     bool prepared;
     std::uint64_t lastUsed;
+    std::uint64_t preparedAt;
     Compositor::Texture** tex;
     int w, h;
   };
   std::vector<Victim> order;
   for (auto& [id, list] : symbols_)
     for (auto& s : list)
-      if (s.lastUsed != frame_) order.push_back({s.prepared, s.lastUsed, &s.tex, s.w, s.h});
+      if (s.lastUsed != frame_) order.push_back({s.prepared, s.lastUsed, s.preparedAt, &s.tex, s.w, s.h});
   for (auto& [o, e] : objects_)
-    if (e.lastUsed != frame_) order.push_back({e.prepared, e.lastUsed, &e.tex, e.w, e.h});
+    if (e.lastUsed != frame_) order.push_back({e.prepared, e.lastUsed, e.preparedAt, &e.tex, e.w, e.h});
   std::sort(order.begin(), order.end(), [](const Victim& a, const Victim& b) {
-    return a.prepared != b.prepared ? !a.prepared : a.lastUsed < b.lastUsed;
+    if (a.prepared != b.prepared) return !a.prepared;
+    return a.prepared ? a.preparedAt > b.preparedAt : a.lastUsed < b.lastUsed;
   });
   for (Victim& v : order) {
     if (bytes_ <= maxBytes_ * 3 / 4) break;

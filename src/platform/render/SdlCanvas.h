@@ -86,6 +86,7 @@ class SdlCanvas final : public Canvas {
     std::uint64_t lastUsed = 0;
     bool opaque = false;
     bool prepared = false;  // made ahead and not drawn yet: kept until drawn (or memory runs short)
+    std::uint64_t preparedAt = 0;  // when, in the order screens were queued (see evictStale)
   };
   struct ObjectRaster {
     std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
@@ -97,6 +98,7 @@ class SdlCanvas final : public Canvas {
     std::uint64_t lastUsed = 0;
     bool opaque = false;
     bool prepared = false;
+    std::uint64_t preparedAt = 0;
   };
 
   struct Seen {
@@ -145,6 +147,7 @@ class SdlCanvas final : public Canvas {
   int maxTexture_ = 4096;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterised_ = 0;
+  std::uint64_t preparedSeq_ = 0;  // counts what was made ahead, in order
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
   std::size_t maxBytes_ = 64u << 20;  // set from the output's size each frame
