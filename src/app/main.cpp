@@ -103,19 +103,27 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!dataDir.empty()) {
+  {
     // Without its art the game could not even show the loader's message, so a folder that is
-    // not a copy of the game is refused here, in words.
+    // not a copy of the game is refused here, in words: one given with --data-dir, or the one
+    // found beside the program (a program copied away from its files finds none).
     namespace fs = std::filesystem;
+    const fs::path app = dataDir.empty() ? platform::Assets::appDir() : fs::path(dataDir);
     std::error_code missing;
     for (const char* part : {"data", "assets"}) {
-      if (!fs::is_directory(fs::path(dataDir) / part, missing)) {
+      if (fs::is_directory(app / part, missing)) continue;
+      if (dataDir.empty())
+        std::fprintf(stderr,
+                     "vezur-izavur: the game's files are not where this program looks for them (%s holds no %s/ "
+                     "folder); install the game with cmake --install, or give the folder that holds its data/ and "
+                     "assets/ with --data-dir\n",
+                     app.c_str(), part);
+      else
         std::fprintf(stderr, "vezur-izavur: --data-dir %s holds no %s/ folder; give the folder that holds the game's data/ and assets/\n",
                      dataDir.c_str(), part);
-        return 2;
-      }
+      return 2;
     }
-    platform::Assets::setAppDir(dataDir);
+    if (!dataDir.empty()) platform::Assets::setAppDir(dataDir);
   }
   if (!storageDir.empty()) platform::Assets::setStorageDir(storageDir);
   std::error_code ec;

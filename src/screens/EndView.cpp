@@ -37,13 +37,15 @@ constexpr const char* kButtons[] = {"playAgainBtn", "shopBtn", "gospelBtn", "rev
 EndView::EndView() {
   setVisible(false);
   auto* clip = setArt("EndView");
+  // Over everything the end screen shows (made even when the art is missing, so that the screen
+  // is never left without it).
+  review_ = addChild(std::make_unique<ReviewPanelView>());
   if (!clip) return;
   clip->gotoAndStop(1);
   if (auto* record = part("record")) record->setVisible(false);
   for (const char* t : {"score_txt", "best_score_txt", "gem_txt"}) setTextAt(t, "0");
   if (auto* review = clipAt("review_btn")) review->gotoAndStop("off");
-  // Over everything the end screen shows.
-  review_ = addChild(std::make_unique<ReviewPanelView>());
+  bringToFront(review_);
 }
 
 void EndView::setInstances(SoundControl* sound, Tracking* tracking, void* unused, Config* config, Player* player,
