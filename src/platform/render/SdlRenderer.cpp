@@ -207,7 +207,7 @@ class WindowRenderer final : public Renderer {
       if (!ws) fail("cannot draw on the window: ");
       onSurface_ = true;
       canvas_ = std::make_unique<SdlCanvas>(makePixmanCompositor(frameOn(ws)));
-      surface_ = ws;
+      rememberSurface(ws);
       trace("render: composing with pixman, onto the window's surface");
     } else {
       SDL_RendererInfo info{};
@@ -369,10 +369,12 @@ class WindowRenderer final : public Renderer {
       trace(std::string("render: no window surface: ") + SDL_GetError());
       return false;
     }
-    const bool fresh = ws != surface_;
+    // SDL frees the old surface when it makes the new one, so the new one may well stand at the
+    // old one's address: its pixels, size and pitch tell whether it is really the same.
+    const bool fresh = surfaceChanged(ws);
     if (fresh) {
       static_cast<PixmanCompositor&>(canvas_->compositor()).retarget(frameOn(ws));
-      surface_ = ws;
+      rememberSurface(ws);
       canvas_->redrawAll();
     }
     last_ = &stage;
@@ -458,6 +460,10 @@ class WindowRenderer final : public Renderer {
       return false;
     }
     if (onSurface_) {
+      // After a resize the surface last drawn on is gone: draw on the new one first.
+      SDL_Surface* ws = SDL_GetWindowSurface(window_);
+      if (!ws) return false;
+      if (surfaceChanged(ws) && !renderOnSurface(*last_)) return false;
       const SDL_Surface* from = drawnOn();
       if (!from) return false;
       captureW_ = from->w;
@@ -498,6 +504,19 @@ class WindowRenderer final : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* frame_ = nullptr;     // pixman's frame when the window's surface has other pixels
   SDL_Surface* surface_ = nullptr;   // the window surface last drawn on
+  void* surfacePixels_ = nullptr;    // ... and what it was when drawn on
+  int surfaceW_ = 0, surfaceH_ = 0, surfacePitch_ = 0;
+  bool surfaceChanged(const SDL_Surface* ws) const {
+    return ws != surface_ || ws->pixels != surfacePixels_ || ws->w != surfaceW_ || ws->h != surfaceH_ ||
+           ws->pitch != surfacePitch_;
+  }
+  void rememberSurface(SDL_Surface* ws) {
+    surface_ = ws;
+    surfacePixels_ = ws->pixels;
+    surfaceW_ = ws->w;
+    surfaceH_ = ws->h;
+    surfacePitch_ = ws->pitch;
+  }
   bool onSurface_ = false;
   std::vector<SDL_Rect> outlines_;   // debug outlines on the window surface
   std::unique_ptr<SdlCanvas> canvas_;
