@@ -130,9 +130,11 @@ problems=""
 store="$work/locked"
 primed "$store"
 coproc HOLD { sqlite3 "$store/$db_name" 2>&1; }
-echo "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 'held';" >&"${HOLD[1]}"
+hold_pid=$HOLD_PID  # bash unsets HOLD_PID (and HOLD) as soon as it has reaped the holder
+hold_in=${HOLD[1]} hold_out=${HOLD[0]}
+echo "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 'held';" >&"$hold_in"
 held=""
-while [ "$held" != held ] && read -r held <&"${HOLD[0]}"; do :; done
+while [ "$held" != held ] && read -r held <&"$hold_out"; do :; done
 if [ "$held" != held ]; then
   problems+=" the lock could not be taken ($held);"
 else
@@ -142,10 +144,10 @@ else
   [ $rc -ne 0 ] || problems+=" it claimed to reach the menu through the lock;"
   said "could not be opened (database is locked)" || problems+=" no plain message;"
   [ "$(profile_print "$store")" = "$before" ] || problems+=" the game changed the profile under the lock;"
-  echo "ROLLBACK;" >&"${HOLD[1]}"
+  echo "ROLLBACK;" >&"$hold_in"
 fi
-echo ".quit" >&"${HOLD[1]}"
-wait "$HOLD_PID" 2>/dev/null
+echo ".quit" >&"$hold_in"
+wait "$hold_pid" 2>/dev/null || true
 ls "$store" | grep -q unusable && problems+=" a locked file was set aside;"
 game "$store" "$work/start.txt"
 [ $rc -eq 0 ] || problems+=" with the lock gone the menu did not come (code $rc);"
