@@ -16,23 +16,11 @@
 # menu. Needs Xvfb and xdotool (scripts/setup.sh installs them).
 set -euo pipefail
 
-build=${1:-build-rel}
-game=$build/vezur-izavur
-bare=$build/bench/bench_bare_sdl
-for f in "$game" "$bare"; do
-  [ -x "$f" ] || { echo "missing $f: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2; exit 1; }
-done
+source "$(dirname "$0")/lib.sh"
+bench_begin "${1:-build-rel}" 1
 startup=${STARTUP_SECONDS:-8}
 span=${MEASURE_SECONDS:-20}
 hz=$(getconf CLK_TCK)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # CPU of each given process over $span seconds, in % of one core, one line per process.
@@ -50,13 +38,6 @@ cpu() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 memory() {  # RSS / PSS in MB
   awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { printf "%.0f / %.0f MB", r / 1024, p / 1024 }' "/proc/$1/smaps_rollup"
-}
-xserver() {
-  Xvfb ":$1" -screen 0 2048x2048x24 -nolisten tcp >"$work/xvfb$1.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$1" ] && return 0; sleep 0.1; done
-  echo "Xvfb :$1 did not start" >&2
-  exit 1
 }
 
 display=$((100 + RANDOM % 400))

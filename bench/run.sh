@@ -24,12 +24,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${1:-build-rel}
-game=$build/vezur-izavur
-bare=$build/bench/bench_bare_sdl
-for f in "$game" "$bare"; do
-  [ -x "$f" ] || { echo "missing $f: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j4" >&2; exit 2; }
-done
+source bench/lib.sh
+bench_begin "${1:-build-rel}" 2
 quick=${QUICK:-0}
 games=${GAMES:-100}
 sizes=${SIZES:-"640x1136 1080x1920"}  # SIZES=640x1136: one size only
@@ -40,25 +36,10 @@ fi
 command -v sqlite3 >/dev/null || { echo "bench: needs sqlite3" >&2; exit 2; }
 if [ "$quick" != 1 ]; then command -v Xvfb >/dev/null || { echo "bench: needs Xvfb" >&2; exit 2; }; fi
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # BENCH_KEEP=DIR keeps the measuring logs and debug logs there.
 keep() { [ -n "${BENCH_KEEP:-}" ] && mkdir -p "$BENCH_KEEP" && cp "$@" "$BENCH_KEEP/" 2>/dev/null || true; }
 export SDL_AUDIODRIVER=dummy
 
-xserver() {
-  Xvfb ":$1" -screen 0 2048x2048x24 -nolisten tcp >"$work/xvfb$1.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$1" ] && return 0; sleep 0.1; done
-  echo "bench: Xvfb :$1 did not start" >&2
-  exit 1
-}
 # A returning player's profile in a fresh folder.
 prime() {
   mkdir -p "$1"
