@@ -1,7 +1,7 @@
 #include "app/Utility.h"
 
 #include <fstream>
-#include <sstream>
+#include <limits>
 
 #include "app/Random.h"
 #include "platform/system/Assets.h"
@@ -37,18 +37,11 @@ double Utility::convertTallyToYPos(double tally, double target) const {
 }
 
 std::optional<std::string> Utility::readFile(const std::string& relativePath) {
-  const auto full = platform::Assets::appDir() / relativePath;
-  std::error_code ec;
-  if (!std::filesystem::exists(full, ec)) {
-    platform::trace(relativePath + " does NOT exist !!!!");
+  try {
+    return readDataFile(relativePath, std::numeric_limits<std::uintmax_t>::max());
+  } catch (const ContentError&) {
     return std::nullopt;
   }
-  std::ifstream in(full, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
 }
 
 std::string Utility::readDataFile(const std::string& relativePath, std::uintmax_t maxBytes) {
