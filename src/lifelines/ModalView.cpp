@@ -32,13 +32,9 @@ void ModalView::fillBiblePassage(const std::string& text) {
   if (!field) return;
   // A verse too long for the card at its usual smallest size goes on shrinking rather than
   // being cut: every word of it stays on the card. The next verse starts from the usual style.
-  platform::TextStyle style = verseStyle_;
-  field->setStyle(style);
+  field->setStyle(verseStyle_);
   field->setHtmlText(text);
-  while (field->fit().ellipsized && style.minSize > kSmallestVerseSize) {
-    style.minSize = std::max(kSmallestVerseSize, style.minSize - 2);
-    field->setStyle(style);
-  }
+  field->shrinkToFitWhole(kSmallestVerseSize);
 }
 
 void ModalView::startBibleTimer(int seconds) {

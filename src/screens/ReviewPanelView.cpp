@@ -115,10 +115,7 @@ void ReviewPanelView::fitWhole(const char* name, const std::string& text, bool h
   if (html) f->setHtmlText(text);
   else f->setText(text);
   // Measured, as the Bible pop-up measures its verse: every word stays in the box.
-  while (f->fit().ellipsized && style.minSize > kSmallestVerseSize) {
-    style.minSize = std::max(kSmallestVerseSize, style.minSize - 2);
-    f->setStyle(style);
-  }
+  f->shrinkToFitWhole(kSmallestVerseSize);
 }
 
 void ReviewPanelView::setButton(const char* name, bool on, std::function<void()> action) {

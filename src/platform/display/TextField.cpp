@@ -1,5 +1,7 @@
 #include "platform/display/TextField.h"
 
+#include <algorithm>
+
 #include "platform/display/Canvas.h"
 #include "platform/display/TextLayout.h"
 
@@ -29,6 +31,14 @@ void TextField::setHtmlText(const std::string& html) {
 void TextField::setStyle(TextStyle s) {
   style_ = std::move(s);
   textChanged();
+}
+
+void TextField::shrinkToFitWhole(double smallest) {
+  while (fit().ellipsized && style_.minSize > smallest) {
+    TextStyle smaller = style_;
+    smaller.minSize = std::max(smallest, smaller.minSize - 2);
+    setStyle(std::move(smaller));
+  }
 }
 
 void TextField::setBoxSize(Size s) {

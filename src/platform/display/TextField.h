@@ -52,6 +52,9 @@ class TextField final : public DisplayObject {
   double fittedSize() const;
   // The whole fit (laid out once per change).
   const TextFit& fit() const;
+  // A text too long for the box at its style's smallest size goes on shrinking, two units at a
+  // time down to `smallest`, rather than being cut: every word of it stays in the box.
+  void shrinkToFitWhole(double smallest);
   // Bumps whenever what is drawn changes (renderers cache on it).
   std::uint64_t revision() const { return revision_; }
 
