@@ -150,8 +150,13 @@ class ProfileWorld {
         loop.runDue();
         continue;
       }
-      if (!store || store->idle()) return true;
-      // Worker mode: the replies of what runs now are posted before the store turns idle.
+      // Worker mode: a reply is posted before the store counts its operation done, so once the
+      // store is idle every reply is in the loop's queue. The queue is looked at again after
+      // idle() says so: a reply posted between the two looks would otherwise be left behind.
+      if (!store || store->idle()) {
+        if (loop.hasPosted()) continue;
+        return true;
+      }
       if (!store->flush(std::chrono::seconds(10))) return false;
     }
     return false;
