@@ -12,6 +12,7 @@
 #include "BuildInfo.h"
 #include "app/App.h"
 #include "app/Random.h"
+#include "platform/display/SvgDocument.h"
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/PerfLog.h"
@@ -54,6 +55,7 @@ std::filesystem::path windowIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::SvgDocument::limitFilterThreads();
   // The benchmarks' measuring log (VI_PERF_LOG), from the first instruction on.
   platform::PerfLog::openFromEnvironment();
   platform::PerfLog::mark("main");

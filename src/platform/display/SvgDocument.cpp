@@ -3,6 +3,7 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -13,6 +14,9 @@
 #include "platform/system/PerfLog.h"
 
 namespace platform {
+
+void SvgDocument::limitFilterThreads() { ::setenv("RAYON_NUM_THREADS", std::to_string(kFilterThreads).c_str(), 0); }
+
 namespace {
 
 std::map<std::string, std::shared_ptr<const SvgDocument>, std::less<>>& cache() {

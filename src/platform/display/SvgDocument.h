@@ -31,6 +31,13 @@ class SvgDocument {
   // Draws at the current cairo transform, in the document's own units.
   void render(cairo_t* cr) const;
 
+  // How many threads the SVG library may use for filters (blurs, the soft shadows), unless the
+  // environment (RAYON_NUM_THREADS) says already. Left alone it starts one per core, which spin
+  // while they wait: on 15 cores six times the processor time for a slower result. Call at the
+  // very start of main(), before any other thread exists (it sets an environment variable).
+  static constexpr int kFilterThreads = 2;
+  static void limitFilterThreads();
+
  private:
   SvgDocument() = default;
   std::string path_;
