@@ -299,6 +299,74 @@ TEST_F(Sounds, MixerLoopsForeverWithoutCompletingUntilStopped) {
   EXPECT_FALSE(mixer->isPlaying(ch));
 }
 
+// Long sounds (the music) are streamed rather than decoded whole: into the disk driver, a
+// long tone at half volume comes out whole and at half volume, completes once through the
+// loop, and a second long sound cuts the first short, which then never completes. A stopped
+// stream never completes either.
+TEST_F(Sounds, MixerStreamsLongSoundsOneAtATime) {
+  const auto sounds = dir_ / "assets" / "sounds";
+  writeTone(sounds / "long_tone.wav", 44100, 9 * 44100, 1000, 0.5);  // 9 s: streamed
+  writeWav(sounds / "long_quiet.wav", 8000, 1, 9 * 8000);
+  const auto file = t.storageDir() / "stream.raw";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIODELAY", "0", 1);
+  {
+    auto mixer = makeMixerAudio(t.loop());
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!mixer->devicePosition()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    EXPECT_EQ(mixer->length("long_tone"), 9000ms) << "from the header, nothing decoded";
+    auto runUntil = [&](const int& count) {
+      for (int turns = 0; count == 0 && turns < 100; ++turns)
+        if (t.loop().waitForPosted(std::chrono::milliseconds(200))) t.loop().runDue();
+    };
+
+    // Cut short by the next long sound; stopped.
+    int cut = 0, stopped = 0;
+    const ChannelId first = mixer->play("long_quiet", 1, 1.0, 0.0, [&] { ++cut; });
+    ASSERT_NE(first, 0);
+    EXPECT_TRUE(mixer->isPlaying(first));
+    const ChannelId second = mixer->play("long_quiet", kLoopForever, 1.0, 0.0, [&] { ++stopped; });
+    ASSERT_NE(second, 0);
+    EXPECT_FALSE(mixer->isPlaying(first));
+    EXPECT_TRUE(mixer->isPlaying(second));
+    mixer->stop(second);
+    EXPECT_FALSE(mixer->isPlaying(second));
+
+    // The tone, once, at half volume, beside a short sound on a channel of its own.
+    const auto from = *mixer->devicePosition();
+    int done = 0, shortDone = 0;
+    const ChannelId tone = mixer->play("long_tone", 1, 1.0, 0.0, [&] { ++done; });
+    ASSERT_NE(tone, 0);
+    mixer->setTransform(tone, 0.5, 0.0);
+    ASSERT_NE(mixer->play("stereo_tenth", 1, 1.0, 0.0, [&] { ++shortDone; }), 0);
+    runUntil(done);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(shortDone, 1);
+    EXPECT_FALSE(mixer->isPlaying(tone));
+    EXPECT_GE(*mixer->devicePosition() - from, 9000ms);
+    for (int turns = 0; turns < 5; ++turns)
+      if (t.loop().waitForPosted(std::chrono::milliseconds(50))) t.loop().runDue();
+    EXPECT_EQ(cut, 0) << "cut short: no completion";
+    EXPECT_EQ(stopped, 0) << "stopped: no completion";
+    EXPECT_EQ(done, 1);
+  }
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double l = 0, r = 0;
+  for (std::size_t f = 0; f + 4 <= bytes.size(); f += 4) {
+    std::int16_t a, b;
+    std::memcpy(&a, bytes.data() + f, 2);
+    std::memcpy(&b, bytes.data() + f + 2, 2);
+    l += double(a) * a;
+    r += double(b) * b;
+  }
+  // All nine seconds of the tone at half its volume, on both sides (the quiet ones are silence).
+  const double tone = 9 * 44100 * std::pow(0.5 * 32767, 2) / 2;
+  EXPECT_NEAR(std::sqrt(l / tone), 0.5, 0.03);
+  EXPECT_NEAR(std::sqrt(r / tone), 0.5, 0.03);
+}
+
 TEST_F(Sounds, WithoutASoundDeviceTheGamePlaysSilentlyAfterOneTraceLine) {
   SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   auto audio = makeMixerAudio(t.loop());

@@ -2,6 +2,12 @@
 // own thread that a channel finished; that news is posted to the loop, and everything else
 // happens on the loop's thread.
 //
+// Long sounds (the music, kStreamFrom and longer by their headers) are streamed: decoded a
+// buffer at a time on the device's thread instead of whole into memory on the loop's, which
+// took the loop 20-30 ms at the first play of each piece and kept about 3 MB of samples per
+// piece. The mixer streams one sound at a time, so a long sound started while another plays
+// cuts that one short (it then never completes, as if stopped); they play centred.
+//
 // A mixer channel stays ours from play until its "finished" news has come back through the
 // loop (also after stop(), which halts it and waits for that news): so a late message can
 // never be taken for the end of a newer sound on the same channel.
@@ -27,6 +33,9 @@ namespace {
 
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 128;
+constexpr Duration kStreamFrom = std::chrono::seconds(8);
+// The stream's place in Core::where (mixer channels count from 0).
+constexpr int kStream = -1;
 
 struct Core {
   struct Slot {
@@ -38,7 +47,20 @@ struct Core {
   std::vector<Slot> slots;
   std::unordered_map<ChannelId, int> where;
   std::map<std::string, Mix_Chunk*, std::less<>> chunks;  // nullptr: could not be loaded
+  std::map<std::string, Mix_Music*, std::less<>> streams;  // long sounds; nullptr as above
   ChannelId next = 1;
+  // The long sound streaming now: its id (0 when none) and which start of the stream it is.
+  Slot stream;
+  std::uint64_t streamStart = 0;
+
+  void streamFinished(std::uint64_t start) {
+    if (start != streamStart || !stream.busy) return;  // news of a stream since replaced
+    auto fn = std::move(stream.onComplete);
+    const bool completed = stream.id != 0;
+    if (stream.id) where.erase(stream.id);
+    stream = Slot{};
+    if (completed && fn) fn();
+  }
 
   void finished(int k) {
     if (k < 0 || k >= static_cast<int>(slots.size())) return;
@@ -56,6 +78,7 @@ struct Hook {
   std::mutex m;
   Loop* loop = nullptr;
   std::weak_ptr<Core> core;
+  std::uint64_t streamStart = 0;  // copied from the loop's thread at each start of a stream
 };
 Hook& hook() {
   static Hook h;
@@ -69,6 +92,16 @@ void SDLCALL channelFinished(int channel) {
   std::weak_ptr<Core> core = h.core;
   h.loop->post([core, channel] {
     if (auto c = core.lock()) c->finished(channel);
+  });
+}
+
+void SDLCALL streamFinished() {
+  auto& h = hook();
+  std::lock_guard lock(h.m);
+  if (!h.loop) return;
+  std::weak_ptr<Core> core = h.core;
+  h.loop->post([core, start = h.streamStart] {
+    if (auto c = core.lock()) c->streamFinished(start);
   });
 }
 
@@ -114,6 +147,7 @@ class MixerAudio final : public Audio {
       h.core = core_;
     }
     Mix_ChannelFinished(&channelFinished);
+    Mix_HookMusicFinished(&streamFinished);
   }
 
   ~MixerAudio() override {
@@ -125,11 +159,16 @@ class MixerAudio final : public Audio {
       h.core.reset();
     }
     Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [name, chunk] : core_->chunks)
       if (chunk) Mix_FreeChunk(chunk);
     core_->chunks.clear();
+    for (auto& [name, music] : core_->streams)
+      if (music) Mix_FreeMusic(music);
+    core_->streams.clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -137,6 +176,7 @@ class MixerAudio final : public Audio {
 
   ChannelId play(const std::string& name, int loops, double volume, double pan,
                  std::function<void()> onComplete) override {
+    if (Mix_Music* music = loadStream(name)) return playStream(name, music, loops, volume, std::move(onComplete));
     Mix_Chunk* chunk = load(name);
     if (!chunk) return 0;
     const int k = freeChannel();
@@ -165,6 +205,12 @@ class MixerAudio final : public Audio {
     if (it == core_->where.end()) return;
     const int k = it->second;
     core_->where.erase(it);
+    if (k == kStream) {
+      core_->stream.id = 0;  // stopped: no completion; its news, when it comes, is dropped
+      core_->stream.onComplete = nullptr;
+      Mix_HaltMusic();
+      return;
+    }
     auto& s = core_->slots[static_cast<std::size_t>(k)];
     s.id = 0;  // a stopped sound does not complete; the slot stays busy until the news comes
     s.onComplete = nullptr;
@@ -173,7 +219,9 @@ class MixerAudio final : public Audio {
 
   void setTransform(ChannelId channel, double volume, double pan) override {
     auto it = core_->where.find(channel);
-    if (it != core_->where.end()) applyTransform(it->second, volume, pan);
+    if (it == core_->where.end()) return;
+    if (it->second == kStream) Mix_VolumeMusic(mixVolume(volume));
+    else applyTransform(it->second, volume, pan);
   }
 
   void stopAll() override {
@@ -186,6 +234,7 @@ class MixerAudio final : public Audio {
   bool isPlaying(ChannelId channel) const override { return core_->where.count(channel) > 0; }
 
   Duration length(const std::string& name) override {
+    if (loadStream(name)) return sound::fileLength(sound::findSound(name)).value_or(Duration(0));
     Mix_Chunk* chunk = load(name);
     if (!chunk) return Duration(0);
     int freq = 0, channels = 0;
@@ -224,6 +273,52 @@ class MixerAudio final : public Audio {
   }
 
  private:
+  // The stream of a long sound (opened once and kept), or nullptr for a sound played from memory.
+  Mix_Music* loadStream(const std::string& name) {
+    auto& streams = core_->streams;
+    if (auto it = streams.find(name); it != streams.end()) return it->second;
+    if (core_->chunks.count(name)) return nullptr;  // already known as a short one
+    Mix_Music* music = nullptr;
+    const auto file = sound::findSound(name);
+    const auto length = file.empty() ? std::nullopt : sound::fileLength(file);
+    if (!length || *length < kStreamFrom) return nullptr;
+    music = Mix_LoadMUS(file.c_str());
+    if (!music) trace("audio: cannot stream " + file.string() + ": " + Mix_GetError() + "; loading it whole");
+    else streams.emplace(name, music);
+    return music;
+  }
+
+  ChannelId playStream(const std::string& name, Mix_Music* music, int loops, double volume,
+                       std::function<void()> onComplete) {
+    Core& c = *core_;
+    if (c.stream.id) {  // one stream at a time: the one playing is cut short
+      c.where.erase(c.stream.id);
+      c.stream.id = 0;
+      c.stream.onComplete = nullptr;
+    }
+    // Its news comes before Mix_HaltMusic returns, under the old start, and is dropped.
+    Mix_HaltMusic();
+    {
+      auto& h = hook();
+      std::lock_guard lock(h.m);
+      h.streamStart = ++c.streamStart;
+    }
+    Mix_VolumeMusic(mixVolume(volume));
+    // The mixer's count is of plays in all, as ours; -1 repeats until halted.
+    if (Mix_PlayMusic(music, loops == kLoopForever ? -1 : std::max(1, loops)) < 0) {
+      trace("audio: cannot play " + name + ": " + Mix_GetError());
+      return 0;
+    }
+    const ChannelId id = c.next++;
+    c.stream.id = id;
+    c.stream.busy = true;
+    c.stream.onComplete = std::move(onComplete);
+    c.where[id] = kStream;
+    return id;
+  }
+
+  static int mixVolume(double volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)); }
+
   Mix_Chunk* load(const std::string& name) {
     auto& chunks = core_->chunks;
     if (auto it = chunks.find(name); it != chunks.end()) return it->second;
@@ -251,7 +346,7 @@ class MixerAudio final : public Audio {
   }
 
   static void applyTransform(int k, double volume, double pan) {
-    Mix_Volume(k, static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    Mix_Volume(k, mixVolume(volume));
     pan = std::clamp(pan, -1.0, 1.0);
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0, 1.0 - pan)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0, 1.0 + pan)));
