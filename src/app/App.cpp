@@ -275,6 +275,10 @@ void App::loadingComplete() {
   auto& renderer = platform::Runtime::current().renderer();
   renderer.prepareAhead(*menuView);
   renderer.prepareAhead(*gameView);
+  // The backdrop's looks (game, shop) and the Bible pop-up: their soft shadows and full-screen
+  // gradients take 10-40 ms each to rasterise, which their first showing would otherwise stall on.
+  renderer.prepareAhead(*BG);
+  renderer.prepareAhead(*modalView);
   // The cards that slide up over them, so that a card's first slide does not stall.
   for (platform::DisplayObject* card : std::initializer_list<platform::DisplayObject*>{
            panelBG, levelPanel, helpPanel, infoPanel, pausePanel})

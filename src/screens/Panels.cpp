@@ -14,6 +14,7 @@
 #include "screens/MenuView.h"
 #include "screens/PanelBGView.h"
 #include "screens/PausePanelView.h"
+#include "screens/ShopView.h"
 #include "services/Tracking.h"
 
 namespace vz {
@@ -198,6 +199,10 @@ void Panels::showEndPanel() {
   if (endView_) platform::Runtime::current().tweens().killTweensOf(endView_);
   if (panelBG_) panelBG_->end();
   if (endView_) endView_->slideUp();
+  // The shop is a tap away from the end screen, and a whole game's art may have pushed its own
+  // out of memory since the loader prepared it: it is rasterised again behind the count-ups.
+  if (ShopView::hasInstance() && ShopView::getInstance().parent())
+    platform::Runtime::current().renderer().prepareAhead(ShopView::getInstance());
 }
 
 void Panels::endViewClosed() {

@@ -170,3 +170,21 @@ TEST(Startup, ABrokenDataFileIsNamedOnTheLoader) {
 }
 
 }  // namespace
+
+// Behind the loader every screen is rasterised ahead, the backdrop's other looks and the Bible
+// pop-up among them (their soft shadows take tens of milliseconds): once the menu is up,
+// nothing of theirs is left to rasterise at the size they show at.
+TEST(Startup, TheLoaderPreparesEveryScreenTheBackdropsLooksAndTheBiblePopUp) {
+  GameHarness h;
+  h.startAtMainMenu();
+  auto& renderer = h.runtime().rt().renderer();
+  renderer.finishPreparing();
+  for (const char* name : {"menuView", "gameView", "BG", "modalView", "endView", "shopView", "pausePanel", "levelPanel"}) {
+    SCOPED_TRACE(name);
+    auto* screen = h.find(name);
+    ASSERT_NE(screen, nullptr);
+    const auto before = renderer.stats().rasterised;
+    renderer.prepare(*screen);
+    EXPECT_EQ(renderer.stats().rasterised, before) << "left to rasterise when it first shows";
+  }
+}

@@ -457,6 +457,39 @@ TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the last queued was dropped and is drawn again";
 }
 
+// Out of sight for a while, cheap art goes, but costly art (a drawing with a filter, or one a
+// third of a phone's screen big) stays, so that it comes back without a stall.
+TEST_F(Render, CostlyArtOutlivesItsTimeOutOfSightCheapArtDoesNot) {
+  struct Case {
+    const char* art;
+    double scale;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"red.svg", 1.0, false},   // 100x100, plain
+      {"soft.svg", 1.0, true},   // 100x100, blurred
+      {"red.svg", 5.2, true},    // 520x520, plain but big
+  };
+  Shape* mover = add(std::make_unique<Shape>(4, 4), 600, 380);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.art) + " x" + std::to_string(c.scale));
+    Symbol* shown = symbol(c.art, 0, 0);
+    shown->setScale(c.scale);
+    render();
+    const auto made = renderer().stats().rasterised;
+    stage().removeChild(shown);
+    for (int i = 0; i < 400; ++i) {  // frames drawn: a plain rectangle keeps moving
+      mover->setX(600 + i % 2);
+      render();
+    }
+    Symbol* again = symbol(c.art, 0, 0);
+    again->setScale(c.scale);
+    render();
+    EXPECT_EQ(renderer().stats().rasterised, made + (c.kept ? 0 : 1));
+    stage().removeChild(again);
+  }
+}
+
 TEST_F(Render, HiddenObjectsAndThoseOffTheirFrameAreNotDrawn) {
   Symbol* hidden = symbol("red.svg", 0, 0);
   hidden->setVisible(false);

@@ -84,6 +84,7 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::string& artPath)
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         doc->hasText_ = bytes.find("<text") != std::string::npos;
+        doc->hasFilter_ = bytes.find("<filter") != std::string::npos;
       }
     }
   }

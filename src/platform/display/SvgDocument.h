@@ -24,6 +24,8 @@ class SvgDocument {
   // The file it was read from, and whether it holds text (set with the system's fonts).
   const std::filesystem::path& file() const { return file_; }
   bool hasText() const { return hasText_; }
+  // Whether it uses filters (blurs): those make it several times slower to rasterise.
+  bool hasFilter() const { return hasFilter_; }
   Size size() const { return size_; }
   bool ok() const { return handle_ != nullptr; }
   // Unique for every document ever loaded (raster caches key on it).
@@ -43,6 +45,7 @@ class SvgDocument {
   std::string path_;
   std::filesystem::path file_;
   bool hasText_ = false;
+  bool hasFilter_ = false;
   Size size_;
   RsvgHandle* handle_ = nullptr;
   std::uint64_t id_ = 0;

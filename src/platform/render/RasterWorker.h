@@ -28,6 +28,7 @@ class RasterWorker {
     double docWidth = 0, docHeight = 0;
     int w = 0, h = 0;
     bool straight = true;  // un-premultiplied for SDL (else left as cairo draws it)
+    bool costly = false;   // the caller's note, handed back with the picture
   };
   struct Result {
     Job job;

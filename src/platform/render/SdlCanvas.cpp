@@ -40,6 +40,12 @@ constexpr double kMaxStretchUp = 1.5, kMaxStretchDown = 0.5;
 // Time per frame that re-rasterising for a new size may take (art with filters is slow);
 // the rest waits for later frames. Art that has no texture at all is always rasterised.
 constexpr double kRescaleBudgetMs = 6.0;
+// Costly art (drawings with filters, the soft shadows, and anything of a third of a phone's
+// screen or more) takes 5-40 ms to rasterise: it is not dropped for being out of sight a while,
+// only when memory runs short, and then after the cheap art, since drawing it again would stall
+// the frame it comes back in. Texts are cheap at any size (1-2 ms).
+constexpr long kCostlyPixels = 250'000;
+bool costlyArt(const SvgDocument& doc, int w, int h) { return doc.hasFilter() || long(w) * h >= kCostlyPixels; }
 
 struct Decomposed {
   double sx, sy;  // sy is negative for a mirrored transform
@@ -281,7 +287,8 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   if (auto it = symbols_.find(doc->id()); it != symbols_.end())
     for (const auto& s : it->second)
       if (s.w == pw && s.h == ph) return true;
-  if (!worker_.pending(doc->id(), pw, ph)) worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph, c_->wantsStraight()});
+  if (!worker_.pending(doc->id(), pw, ph))
+    worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(*doc, pw, ph)});
   return true;
 }
 
@@ -305,6 +312,7 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
     raster.prepared = true;
     raster.preparedAt = ++preparedSeq_;
+    raster.costly = r.job.costly;
     list.push_back(raster);
   }
 }
@@ -500,7 +508,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     bool opaque = false;
     Compositor::Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? ++preparedSeq_ : 0});
+    list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? ++preparedSeq_ : 0, costlyArt(*doc, pw, ph)});
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
@@ -652,7 +660,7 @@ void SdlCanvas::evictStale() {
   for (auto it = symbols_.begin(); it != symbols_.end();) {
     auto& list = it->second;
     for (auto& s : list)
-      if (stale(s.lastUsed) && !s.prepared) destroyTexture(s.tex, s.w, s.h);
+      if (stale(s.lastUsed) && !s.prepared && !s.costly) destroyTexture(s.tex, s.w, s.h);
     list.erase(std::remove_if(list.begin(), list.end(), [](const SymbolRaster& s) { return !s.tex; }), list.end());
     it = list.empty() ? symbols_.erase(it) : std::next(it);
   }
@@ -668,11 +676,13 @@ void SdlCanvas::evictStale() {
     }
   }
   if (bytes_ <= maxBytes_) return;
-  // Still too much: drop what was shown and has gone first, the least recently drawn first,
-  // then what was prepared for screens to come, the last queued first (screens are queued in
-  // the order they come, so the one about to show keeps its art); never what is on screen now.
+  // Still too much: drop what was shown and has gone first, the cheap art before the costly,
+  // each the least recently drawn first; then what was prepared for screens to come, the last
+  // queued first (screens are queued in the order they come, so the one about to show keeps its
+  // art); never what is on screen now.
   struct Victim {
     bool prepared;
+    bool costly;
     std::uint64_t lastUsed;
     std::uint64_t preparedAt;
     Compositor::Texture** tex;
@@ -681,12 +691,15 @@ void SdlCanvas::evictStale() {
   std::vector<Victim> order;
   for (auto& [id, list] : symbols_)
     for (auto& s : list)
-      if (s.lastUsed != frame_) order.push_back({s.prepared, s.lastUsed, s.preparedAt, &s.tex, s.w, s.h});
-  for (auto& [o, e] : objects_)
-    if (e.lastUsed != frame_) order.push_back({e.prepared, e.lastUsed, e.preparedAt, &e.tex, e.w, e.h});
+      if (s.lastUsed != frame_)
+        order.push_back({s.prepared, s.costly, s.lastUsed, s.preparedAt, &s.tex, s.w, s.h});
+  for (auto& [o, e] : objects_)  // texts and line drawings: cheap
+    if (e.lastUsed != frame_) order.push_back({e.prepared, false, e.lastUsed, e.preparedAt, &e.tex, e.w, e.h});
   std::sort(order.begin(), order.end(), [](const Victim& a, const Victim& b) {
     if (a.prepared != b.prepared) return !a.prepared;
-    return a.prepared ? a.preparedAt > b.preparedAt : a.lastUsed < b.lastUsed;
+    if (a.prepared) return a.preparedAt > b.preparedAt;
+    if (a.costly != b.costly) return !a.costly;
+    return a.lastUsed < b.lastUsed;
   });
   for (Victim& v : order) {
     if (bytes_ <= maxBytes_ * 3 / 4) break;

@@ -87,6 +87,7 @@ class SdlCanvas final : public Canvas {
     bool opaque = false;
     bool prepared = false;  // made ahead and not drawn yet: kept until drawn (or memory runs short)
     std::uint64_t preparedAt = 0;  // when, in the order screens were queued (see evictStale)
+    bool costly = false;           // slow to rasterise again (see evictStale)
   };
   struct ObjectRaster {
     std::weak_ptr<void> life;  // the object the entry belongs to (addresses get reused)
