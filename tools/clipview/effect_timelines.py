@@ -173,14 +173,27 @@ DEFAULT = {"x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1, "alpha": 1}
 
 
 def simplify(values, tol, first, last):
-    """Frames to key so that straight lines between them stay within tol of every frame."""
+    """Frames to key so that straight lines between them stay within tol of every frame.
+
+    A part that holds still stays still: a line may not run across frames where the value holds
+    unless it holds too, so every still run keeps the keys at its two ends. (A line that drifts by
+    less than the tolerance over a still run makes the part change a little on every frame, and
+    each change is drawn again: a veil over the whole screen redrawn for seconds.)"""
+    def still(k):
+        return abs(values[k] - values[k - 1]) < 1e-9
+
     keys = [first]
     i = first
     while i < last:
         j = i + 1
         while j + 1 <= last:
             ok = True
-            for k in range(i + 1, j + 1):
+            flat = abs(values[j + 1] - values[i]) < 1e-9
+            for k in range(i + 1, j + 2):
+                if still(k) and not flat:
+                    ok = False
+                    break
+                if k == j + 1: break
                 t = (k - i) / (j + 1 - i)
                 if abs(values[i] + (values[j + 1] - values[i]) * t - values[k]) > tol:
                     ok = False
@@ -372,7 +385,9 @@ def shock():
 def freeze():
     b = Builder("FreezeLL", 211, {"idle": 1, "play": 2}, [1],
                 {"2": "playingClip", "12": "playFreezeSound", "94": "playTimer", "211": "clipStopped"})
-    veil(b, curve([(2, 0), (16, 0.45, "quadOut"), (94, 0.5), (110, 0.2, "sineOut"), (180, 0.2), (206, 0, "sineIn")]),
+    # The veil settles and holds while the frost creeps in: a veil that kept deepening would have
+    # the whole screen drawn again on every frame for those three seconds.
+    veil(b, curve([(2, 0), (16, 0.48, "quadOut"), (94, 0.48), (110, 0.2, "sineOut"), (180, 0.2), (206, 0, "sineIn")]),
          [2, 211])
     # Frost creeps in from the edges: sides and bottom first, the top last, its icicles
     # touching the time line (y 205) as the clock freezes.
