@@ -27,9 +27,6 @@ cmake --build build-fuzz -j"$jobs" --target "${targets[@]}" >>build-fuzz/build.l
 # Quicker unwinding than the test builds use: the fuzzer's speed matters more here.
 export ASAN_OPTIONS="fast_unwind_on_malloc=1:detect_stack_use_after_return=0:detect_leaks=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# The test programs draw art too: the SVG library's filter threads as the game sets them (see
-# SvgDocument::limitFilterThreads), not one spinning thread per core in every test process.
-export RAYON_NUM_THREADS="${RAYON_NUM_THREADS:-2}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p build-fuzz/crashes

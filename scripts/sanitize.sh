@@ -15,9 +15,6 @@ jobs="${VI_JOBS:-$(nproc)}"
 dir="build-$(echo "$kind" | tr ',' '-')"
 bash scripts/setup.sh clang libclang-rt-14-dev
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# The test programs draw art too: the SVG library's filter threads as the game sets them (see
-# SvgDocument::limitFilterThreads), not one spinning thread per core in every test process.
-export RAYON_NUM_THREADS="${RAYON_NUM_THREADS:-2}"
 
 # Line tables are enough for the sanitizers' reports, and build far faster than full debug
 # information; asserts stay on.

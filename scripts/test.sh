@@ -10,9 +10,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export VI_JOBS="${VI_JOBS:-$(nproc)}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-# The test programs draw art too: the SVG library's filter threads as the game sets them (see
-# SvgDocument::limitFilterThreads), not one spinning thread per core in every test process.
-export RAYON_NUM_THREADS="${RAYON_NUM_THREADS:-2}"
 
 start=$SECONDS
 failed=()

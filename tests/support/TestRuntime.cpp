@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/display/SvgDocument.h"
 #include "platform/system/Assets.h"
 #include "platform/system/DebugLog.h"
 
 namespace testing_support {
 namespace {
+
+// The test programs draw art as the game does, with the SVG library's filter threads set as the
+// game's main() sets them; before main, while no other thread exists.
+const bool kFilterThreadsSet = (platform::SvgDocument::limitFilterThreads(), true);
 
 class RecordingBrowser final : public platform::Browser {
  public:
