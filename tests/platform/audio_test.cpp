@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformFixtures.h"
@@ -79,6 +80,22 @@ void writeTone(const std::filesystem::path& file, std::uint32_t rate, std::uint3
   put32(out, std::uint32_t(body.size()));
   out += body;
   std::ofstream(file, std::ios::binary) << out;
+}
+
+// What SDL's disk driver wrote (signed 16-bit stereo): the sum of the squared samples of each
+// speaker, left and right.
+std::pair<double, double> speakerEnergy(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  double l = 0, r = 0;
+  for (std::size_t f = 0; f + 4 <= bytes.size(); f += 4) {
+    std::int16_t a, b;
+    std::memcpy(&a, bytes.data() + f, 2);
+    std::memcpy(&b, bytes.data() + f + 2, 2);
+    l += double(a) * a;
+    r += double(b) * b;
+  }
+  return {l, r};
 }
 
 // An app folder of our own with a few sounds, on top of the test runtime.
@@ -261,16 +278,7 @@ TEST_F(Sounds, MixerPanAndVolumeReachTheSpeakersAsAsked) {
         if (t.loop().waitForPosted(std::chrono::milliseconds(200))) t.loop().runDue();
       ASSERT_EQ(done, 1);
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    double l = 0, r = 0;
-    for (std::size_t f = 0; f + 4 <= bytes.size(); f += 4) {
-      std::int16_t a, b;
-      std::memcpy(&a, bytes.data() + f, 2);
-      std::memcpy(&b, bytes.data() + f + 2, 2);
-      l += double(a) * a;
-      r += double(b) * b;
-    }
+    const auto [l, r] = speakerEnergy(file);
     // The whole tone is in the file once: its energy is 8820 frames at the sine's mean square.
     const double tone = 8820 * std::pow(0.5 * 32767, 2) / 2;
     EXPECT_NEAR(std::sqrt(l / tone), c.left, 0.03);
@@ -351,16 +359,7 @@ TEST_F(Sounds, MixerStreamsLongSoundsOneAtATime) {
     EXPECT_EQ(stopped, 0) << "stopped: no completion";
     EXPECT_EQ(done, 1);
   }
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  double l = 0, r = 0;
-  for (std::size_t f = 0; f + 4 <= bytes.size(); f += 4) {
-    std::int16_t a, b;
-    std::memcpy(&a, bytes.data() + f, 2);
-    std::memcpy(&b, bytes.data() + f + 2, 2);
-    l += double(a) * a;
-    r += double(b) * b;
-  }
+  const auto [l, r] = speakerEnergy(file);
   // All nine seconds of the tone at half its volume, on both sides (the quiet ones are silence).
   const double tone = 9 * 44100 * std::pow(0.5 * 32767, 2) / 2;
   EXPECT_NEAR(std::sqrt(l / tone), 0.5, 0.03);
