@@ -46,6 +46,12 @@ class Render : public ::testing::Test {
   Symbol* symbol(const std::string& art, double x, double y, Container* to = nullptr) {
     return add(std::make_unique<Symbol>("test/" + art), x, y, to);
   }
+  // A screen still to come: hidden on the stage.
+  Container* hiddenScreen(double x, double y) {
+    auto c = std::make_unique<Container>();
+    c->setVisible(false);
+    return add(std::move(c), x, y);
+  }
 
   // Bounding box of the pixels brighter than `level` inside a search area.
   Rect inkBox(Rect area, int level = 60) {
@@ -343,9 +349,7 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
 }
 
 TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
-  auto screen = std::make_unique<Container>();
-  screen->setVisible(false);
-  Container* next = add(std::move(screen), 700, 0);  // hidden, and still off to the right
+  Container* next = hiddenScreen(700, 0);  // hidden, and still off to the right
   next->setScale(2);
   symbol("disc.svg", 0, 0, next);
   auto label = std::make_unique<TextField>(200, 50);
@@ -364,9 +368,7 @@ TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
 }
 
 TEST_F(Render, PreparingAheadTakesAFewObjectsATurnAndSkipsWhatIsGone) {
-  auto screen = std::make_unique<Container>();
-  screen->setVisible(false);
-  Container* next = add(std::move(screen), 0, 0);
+  Container* next = hiddenScreen(0, 0);
   symbol("disc.svg", 0, 0, next);
   symbol("halves.svg", 100, 0, next);
   std::vector<TextField*> labels;
@@ -396,9 +398,7 @@ TEST_F(Render, PreparingAheadTakesAFewObjectsATurnAndSkipsWhatIsGone) {
 // Turn by turn, as a window does: once every object is queued, what the worker finishes is
 // taken on later turns and preparing ends, with the art ready, though nothing was shown.
 TEST_F(Render, PreparingTurnByTurnEndsOnceTheWorkerIsDoneWithoutShowingAnything) {
-  auto screen = std::make_unique<Container>();
-  screen->setVisible(false);
-  Container* next = add(std::move(screen), 0, 0);
+  Container* next = hiddenScreen(0, 0);
   symbol("disc.svg", 0, 0, next);
   symbol("halves.svg", 100, 0, next);
   renderer().prepareAhead(*next);
@@ -420,9 +420,7 @@ TEST_F(Render, PreparingTurnByTurnEndsOnceTheWorkerIsDoneWithoutShowingAnything)
 // bound, the screen queued last loses its art, not the one about to show.
 TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
   auto screen = [&](const char* art, double size) {
-    auto c = std::make_unique<Container>();
-    c->setVisible(false);
-    Container* s = add(std::move(c), 0, 0);
+    Container* s = hiddenScreen(0, 0);
     s->setScale(1500 / size);  // 1500 pixels square, 8.6 MB each: two fit in 3/4 of the bound
     symbol(art, 0, 0, s);
     return s;
