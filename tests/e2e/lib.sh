@@ -208,40 +208,45 @@ until_seen() {
   fail "not seen within ${limit} s: $* (the last grab was off by ${e2e_distance:-?} at its worst point)"
 }
 
+# Does ACTION (a command and its words, ended by --) until the check named by the rest holds,
+# giving each try 2 s to take, for at most LIMIT seconds; fails (returns 1) if it never does.
+act_until() {
+  local limit=$1
+  shift
+  local action=()
+  while [ "$1" != "--" ]; do
+    action+=("$1")
+    shift
+  done
+  shift
+  local deadline=$((SECONDS + limit)) wait_until
+  while [ $SECONDS -le $deadline ]; do
+    alive
+    "${action[@]}"
+    wait_until=$((SECONDS + 2))
+    while [ $SECONDS -le $wait_until ]; do
+      if "$@"; then return 0; fi
+      sleep 0.1
+    done
+  done
+  return 1
+}
+
 # Clicks the button until the check named by the rest holds (a click that came a frame before
 # the button was armed, or under a card still sliding away, is clicked again, as a player would),
 # for at most LIMIT seconds.
 click_until() {
   local name=$1 limit=$2
   shift 2
-  local deadline=$((SECONDS + limit)) wait_until
   e2e_distance=""
-  while [ $SECONDS -le $deadline ]; do
-    alive
-    click "$name"
-    wait_until=$((SECONDS + 2))
-    while [ $SECONDS -le $wait_until ]; do
-      if "$@"; then return 0; fi
-      sleep 0.1
-    done
-  done
-  fail "clicks on $name did not lead to: $* (the last grab was off by ${e2e_distance:-?} at its worst point)"
+  act_until "$limit" click "$name" -- "$@" ||
+    fail "clicks on $name did not lead to: $* (the last grab was off by ${e2e_distance:-?} at its worst point)"
 }
 # The same for a key.
 key_until() {
   local k=$1 limit=$2
   shift 2
-  local deadline=$((SECONDS + limit)) wait_until
-  while [ $SECONDS -le $deadline ]; do
-    alive
-    key "$k"
-    wait_until=$((SECONDS + 2))
-    while [ $SECONDS -le $wait_until ]; do
-      if "$@"; then return 0; fi
-      sleep 0.1
-    done
-  done
-  fail "pressing $k did not lead to: $*"
+  act_until "$limit" key "$k" -- "$@" || fail "pressing $k did not lead to: $*"
 }
 # For the checks of click_until: a fresh grab shows (or no longer shows) a look.
 shows() { grab && looks_like "$1"; }
