@@ -5,6 +5,8 @@
 #                                     folder and the list of started processes, both cleaned up
 #                                     when the script ends
 #   xserver N                         starts Xvfb on display :N, a process of that list
+#   size_servers WxH                  for a window size: sets w and h, and starts two X servers,
+#                                     on displays gd (the game's) and bd (the bare SDL program's)
 
 bench_begin() {
   build=$1
@@ -24,6 +26,17 @@ bench_cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
+}
+
+display=$((100 + RANDOM % 400))  # the next free display number, by our own count
+size_servers() {
+  w=${1%x*}
+  h=${1#*x}
+  gd=$display
+  bd=$((display + 1))
+  display=$((display + 2))
+  xserver "$gd"
+  xserver "$bd"
 }
 
 xserver() {

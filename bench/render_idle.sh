@@ -40,16 +40,9 @@ memory() {  # RSS / PSS in MB
   awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { printf "%.0f / %.0f MB", r / 1024, p / 1024 }' "/proc/$1/smaps_rollup"
 }
 
-display=$((100 + RANDOM % 400))
 printf '%-10s %-15s %10s %10s %8s\n' "window" "case" "game" "bare SDL" "ratio"
 for size in 640x1136 1080x1920; do
-  w=${size%x*}
-  h=${size#*x}
-  gd=$display
-  bd=$((display + 1))
-  display=$((display + 2))
-  xserver "$gd"
-  xserver "$bd"
+  size_servers "$size"
   storage="$work/profile-$size"
   DISPLAY=":$gd" VI_RENDER_DEBUG=timing "$game" --window "$size" --storage-dir "$storage" \
     >"$work/game-$size.log" 2>&1 &

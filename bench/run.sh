@@ -57,7 +57,6 @@ judge() {  # judge NAME FIGURE LIMIT UNIT: one line, figure beside limit, ratio,
 # Percentile P (0-100) of the numbers in a file, one a line.
 pct() { sort -n "$1" | awk -v p="$2" '{ v[NR] = $1 } END { if (NR == 0) { print 0; exit } i = int((NR - 1) * p / 100 + 0.5) + 1; print v[i] }'; }
 
-display=$((100 + RANDOM % 400))
 echo "bench: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%FT%TZ)"
 if [ "$quick" = 1 ]; then
   storage="$work/profile-quick"
@@ -72,13 +71,7 @@ if [ "$quick" = 1 ]; then
   echo "bench: bench/game/game.txt played through"
 fi
 for size in $sizes; do
-  w=${size%x*}
-  h=${size#*x}
-  gd=$display
-  bd=$((display + 1))
-  display=$((display + 2))
-  xserver "$gd"
-  xserver "$bd"
+  size_servers "$size"
   storage="$work/profile-$size"
   prime "$storage"
   log="$work/perf-$size.log"
