@@ -405,12 +405,111 @@ TEST_P(Damage, AResizeOrARequestDrawsEverything) {
   EXPECT_TRUE(renderer().stats().fullFrame);
 }
 
+// Whole frames over a still scene (a veil fading in, an effect over the board) start from a layer
+// of what lies under the change, kept once; it must serve only while all of that is as it was.
+class Layer : public DamageScene {
+ protected:
+  Layer() {
+    for (int i = 0; i < 6; ++i) symbol("disc.svg", 20.0 + 70 * i, 130);  // enough under the veil to be worth it
+    veil = add(std::make_unique<Shape>(480, 360, Color::fromHex(0x000000)), 0, 0);
+    veil->setAlpha(0.1);
+    spark = symbol("red.svg", 200, 150);
+    EXPECT_TRUE(render());
+  }
+  // Two whole frames of the veil alone: the second keeps the layer, when there is none.
+  void fadeTwice() {
+    for (int i = 0; i < 2; ++i) {
+      fade();
+      ASSERT_TRUE(render());
+    }
+  }
+  void fade() { veil->setAlpha(veil->alpha() > 0.5 ? 0.15 : veil->alpha() + 0.05); }
+  Shape* veil = nullptr;
+  Symbol* spark = nullptr;
+  std::unique_ptr<DisplayObject> taken;
+};
+
+TEST_P(Layer, WholeFramesOverAStillSceneStartFromItsLayerUntilSomethingUnderTheChangeChanges) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool fromLayer;  // the frame after the change starts from the layer
+  };
+  const std::vector<Case> cases = {
+      {"only the veil", [] {}, true},
+      {"something over the veil moved", [&] { spark->setPosition(230, 170); }, true},
+      {"something added over the veil", [&] { symbol("disc.svg", 400, 300); }, true},
+      {"something under it moved", [&] { s.disc->setPosition(90, 60); }, false},
+      {"new words under it", [&] { s.label->setText("Hallelujah"); }, false},
+      {"something under it hidden", [&] { s.halves->setVisible(false); }, false},
+      {"something under it taken off the stage", [&] { taken = stage().removeChild(s.lines); }, false},
+      {"something under it brought over the veil", [&] { stage().bringToFront(s.label); }, false},
+      {"something added under it", [&] { stage().addChildAt(std::make_unique<Shape>(50, 50), 1); }, false},
+      {"a clip under it stepped", [&] { s.spin->gotoAndStop(9); }, false},
+      {"the mask of something under it moved", [&] { s.window->setX(300); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t kept = renderer().stats().layersKept;
+    fadeTwice();
+    ASSERT_EQ(renderer().stats().layersKept, kept + 1) << "kept over two whole frames";
+    c.change();
+    fade();
+    ASSERT_TRUE(render());
+    EXPECT_TRUE(renderer().stats().fullFrame);
+    EXPECT_EQ(renderer().stats().fromLayer, c.fromLayer);
+    if (!c.fromLayer) {
+      // Drawn whole, and the next whole frames keep a layer of the scene as it is now.
+      fadeTwice();
+    }
+    EXPECT_EQ(differenceFromWholeFrame(), "");
+  }
+}
+
+TEST_P(Layer, APartFrameAfterTheVeilHasSettledStartsFromItTooAndItGoesWithItsTopObject) {
+  fadeTwice();
+  spark->setPosition(240, 180);
+  ASSERT_TRUE(render());
+  EXPECT_FALSE(renderer().stats().fullFrame);
+  EXPECT_TRUE(renderer().stats().fromLayer);
+  spark->setPosition(260, 190);
+  ASSERT_TRUE(render());
+  EXPECT_EQ(differenceFromWholeFrame(), "");
+  // The veil (the first object not in the layer) goes: what was under it shows again as it is.
+  fadeTwice();
+  taken = stage().removeChild(veil);
+  ASSERT_TRUE(render());
+  EXPECT_FALSE(renderer().stats().fromLayer);
+  spark->setPosition(200, 150);
+  ASSERT_TRUE(render());
+  EXPECT_FALSE(renderer().stats().fromLayer);
+  EXPECT_EQ(differenceFromWholeFrame(), "");
+}
+
+TEST_P(Layer, AFewCopiesUnderTheChangeAreNotWorthALayer) {
+  // The scene cleared away: only a backdrop and one drawing are under the veil.
+  while (stage().numChildren() > 0) taken = stage().removeChild(stage().childAt(0));
+  add(std::make_unique<Shape>(480, 360, Color::fromHex(0x1B2A6B)), 0, 0);
+  symbol("disc.svg", 20, 20);
+  veil = add(std::make_unique<Shape>(480, 360, Color::fromHex(0x000000)), 0, 0);
+  ASSERT_TRUE(render());
+  const std::uint64_t kept = renderer().stats().layersKept;
+  for (int i = 0; i < 4; ++i) {
+    fade();
+    ASSERT_TRUE(render());
+    EXPECT_FALSE(renderer().stats().fromLayer);
+  }
+  EXPECT_EQ(renderer().stats().layersKept, kept);
+}
+
 std::string compositingName(const ::testing::TestParamInfo<Compositing>& info) {
   return info.param == Compositing::Pixman ? "Pixman" : "Sdl";
 }
 INSTANTIATE_TEST_SUITE_P(Composing, Damage, ::testing::Values(Compositing::Sdl, Compositing::Pixman), compositingName);
 INSTANTIATE_TEST_SUITE_P(Composing, DamageScene, ::testing::Values(Compositing::Sdl, Compositing::Pixman),
                          compositingName);
+// Only pixman keeps a layer (on a graphics chip a whole frame is cheap).
+INSTANTIATE_TEST_SUITE_P(Composing, Layer, ::testing::Values(Compositing::Pixman), compositingName);
 
 TEST(DamageRegion, MergesWhatTouchesKeepsAFewAndPastMostOfTheOutputDrawsIt) {
   struct Case {

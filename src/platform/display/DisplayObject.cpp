@@ -162,7 +162,10 @@ std::unique_ptr<DisplayObject> Container::removeChild(DisplayObject* child) {
   for (auto it = children_.begin(); it != children_.end(); ++it) {
     if (it->get() == child) {
       // What it covered is drawn again without it.
-      if (Stage* s = stage()) s->forget(*child);
+      if (Stage* s = stage()) {
+        if (!child->painted_.empty()) restacked_ = true;
+        s->forget(*child);
+      }
       auto out = std::move(*it);
       children_.erase(it);
       out->parent_ = nullptr;
@@ -192,6 +195,7 @@ void Container::setChildIndex(DisplayObject* child, int index) {
   auto owned = std::move(children_[static_cast<std::size_t>(from)]);
   children_.erase(children_.begin() + from);
   children_.insert(children_.begin() + index, std::move(owned));
+  if (!child->painted_.empty()) restacked_ = true;
   child->markChanged();  // it now covers, or is covered by, what it overlaps
 }
 

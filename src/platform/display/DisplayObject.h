@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +155,11 @@ class DisplayObject {
   Rect painted_{};
   bool dirty_ = false;
   bool usedAsMask_ = false;
+  // Where it came in the order of drawing at the last collect (parents before children, each
+  // child after the one below it), and whether a child that had been drawn left this container
+  // or moved in its stack since: what is drawn before an object is then no longer what it was.
+  std::uint32_t paintOrder_ = 0;
+  bool restacked_ = false;
 };
 
 }  // namespace platform

@@ -51,6 +51,18 @@ class Compositor {
                     bool blend) = 0;
   // Whatever was queued is on the target.
   virtual void flush() {}
+
+  // The layer: the whole output as drawn so far, put aside, so that later frames can start from
+  // it instead of drawing again everything under what moves. False where none is kept.
+  virtual bool keepLayer() { return false; }
+  // The layer over `area` (whole pixels, inside the clip); false, with nothing drawn, when there
+  // is none.
+  virtual bool restoreLayer(const Rect& area) {
+    (void)area;
+    return false;
+  }
+  // Its memory goes.
+  virtual void dropLayer() {}
   // Benchmarks: every operation written down, in SDL's terms (null: none).
   void setRecord(DrawRecord* record) { rec_ = record; }
 

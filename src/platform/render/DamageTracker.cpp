@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/display/Container.h"
 #include "platform/display/Stage.h"
@@ -87,6 +88,7 @@ double DamageRegion::area() const {
 }
 
 const Rect& DamageTracker::painted(const DisplayObject& o) { return o.painted_; }
+std::uint32_t DamageTracker::paintOrder(const DisplayObject& o) { return o.paintOrder_; }
 
 void DamageTracker::forEachShown(DisplayObject& root, const std::function<void(DisplayObject&)>& fn) {
   if (root.painted_.empty()) return;
@@ -105,7 +107,10 @@ void DamageTracker::collect(Stage& stage, const Rect& output, bool full,
   out_ = &out;
   out.reset(output);
   const bool everything = full || stage.fullRedraw_;
+  order_ = 0;
+  firstChange_ = everything ? 0 : kNoChange;
   if (everything) out.addAll();
+  // What went is accounted where it stood: its container is marked restacked.
   for (const Rect& r : stage.removed_) out.add(r);
   visit(stage, Transform{}, 1.0, output, everything);
   stage.changesTaken();
@@ -114,6 +119,8 @@ void DamageTracker::collect(Stage& stage, const Rect& output, bool full,
 }
 
 void DamageTracker::drop(DisplayObject& o, bool covered) {
+  // It stood where the next object drawn stands now.
+  if (!o.painted_.empty()) changedAt(order_);
   if (!covered) out_->add(o.painted_);
   Stage::forgetPainted(o);
 }
@@ -124,6 +131,7 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
                           bool covered) {
   const bool changed = o.dirty_;
   o.dirty_ = false;
+  const bool restacked = std::exchange(o.restacked_, false);
   const double a = alpha * std::clamp(o.alpha(), 0.0, 1.0);
   bool drawn = o.visible() && o.onTimeline() && !isMask(&o) && a >= kMinAlpha;
   Rect c = clip;
@@ -137,6 +145,7 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
     if (!o.painted_.empty() || changed) drop(o, covered);
     return {};
   }
+  o.paintOrder_ = order_++;
 
   Rect own;
   const Rect area = o.drawnArea();
@@ -149,6 +158,7 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
 
   Container* k = o.asContainer();
   if (!k) {
+    if ((changed || !sameRect(own, o.painted_)) && !(own.empty() && o.painted_.empty())) changedAt(o.paintOrder_);
     if (!covered && (changed || !sameRect(own, o.painted_))) {
       out_->add(o.painted_);
       out_->add(own);
@@ -159,6 +169,7 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
 
   // A changed container damages all it covered and all it covers now; its children only record.
   const bool coverChildren = covered || changed;
+  if (changed || restacked) changedAt(o.paintOrder_);
   const Rect before = o.painted_;
   Rect now = own;
   for (const auto& ch : k->children()) now = now.united(visit(*ch, world, a, c, coverChildren));

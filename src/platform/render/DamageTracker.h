@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -45,6 +47,12 @@ class DamageTracker {
                DamageRegion& out);
   // The area `o` (with its children) covered when last drawn; empty when it was not drawn.
   static const Rect& painted(const DisplayObject& o);
+  // Where `o` came in the order of drawing at the last collect (meaningful while it is drawn).
+  static std::uint32_t paintOrder(const DisplayObject& o);
+  // Nothing before this place in the order of drawing changed since the last collect: what is
+  // drawn up to there is what it was (0 after a whole redraw; kNoChange when nothing changed).
+  static constexpr std::uint32_t kNoChange = 0xFFFFFFFFu;
+  std::uint32_t firstChange() const { return firstChange_; }
   // Every object drawn at the last collect, parents before children.
   static void forEachShown(DisplayObject& root, const std::function<void(DisplayObject&)>& fn);
 
@@ -53,8 +61,12 @@ class DamageTracker {
   void drop(DisplayObject& o, bool covered);
   bool isMask(const DisplayObject* o) const;
 
+  void changedAt(std::uint32_t order) { firstChange_ = std::min(firstChange_, order); }
+
   const std::vector<const DisplayObject*>* masks_ = nullptr;
   DamageRegion* out_ = nullptr;
+  std::uint32_t order_ = 0;
+  std::uint32_t firstChange_ = kNoChange;
 };
 
 }  // namespace platform

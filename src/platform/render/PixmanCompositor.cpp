@@ -48,11 +48,13 @@ class Pixman final : public PixmanCompositor {
  public:
   explicit Pixman(const PixelTarget& t) { retarget(t); }
   ~Pixman() override {
+    dropLayer();
     if (target_) pixman_image_unref(target_);
     if (scratch_) pixman_image_unref(scratch_);
   }
 
   void retarget(const PixelTarget& t) override {
+    dropLayer();
     if (target_) pixman_image_unref(target_);
     target_ = pixman_image_create_bits(t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, t.width, t.height, t.pixels,
                                        t.pitch);
@@ -60,6 +62,43 @@ class Pixman final : public PixmanCompositor {
                         " frame");
     bounds_ = {0, 0, t.width, t.height};
     clip_ = bounds_;
+    format_ = t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+  }
+
+  bool keepLayer() override {
+    if (!target_ || bounds_.empty()) return false;
+    const int w = bounds_.x1, h = bounds_.y1;
+    if (!layer_) {
+      layer_ = new Texture;
+      layer_->w = w;
+      layer_->h = h;
+      layer_->bits.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      layer_->image = pixman_image_create_bits(format_, w, h, layer_->bits.data(), w * 4);
+      if (!layer_->image) {
+        delete layer_;
+        layer_ = nullptr;
+        return false;
+      }
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, target_, nullptr, layer_->image, 0, 0, 0, 0, 0, 0, w, h);
+    if (rec_) rec_->upload(layer_, w, h, layer_->bits.data(), w * 4);
+    return true;
+  }
+  bool restoreLayer(const Rect& area) override {
+    if (!layer_) return false;
+    const Box b = rounded(area).cut(clip_);
+    if (rec_) recordCopy(*rec_, layer_, {0, 0, double(layer_->w), double(layer_->h)}, Transform{}, 255, Color{}, false);
+    if (b.empty()) return true;
+    pixman_image_composite32(PIXMAN_OP_SRC, layer_->image, nullptr, target_, b.x0, b.y0, 0, 0, b.x0, b.y0,
+                             b.x1 - b.x0, b.y1 - b.y0);
+    return true;
+  }
+  void dropLayer() override {
+    if (!layer_) return;
+    if (rec_) rec_->destroyed(layer_);
+    pixman_image_unref(layer_->image);
+    delete layer_;
+    layer_ = nullptr;
   }
 
   bool wantsStraight() const override { return false; }
@@ -229,7 +268,9 @@ class Pixman final : public PixmanCompositor {
   }
 
   pixman_image_t* target_ = nullptr;
+  pixman_format_code_t format_ = PIXMAN_a8r8g8b8;
   Box bounds_, clip_;
+  Texture* layer_ = nullptr;  // see keepLayer
   pixman_image_t* scratch_ = nullptr;
   std::vector<std::uint32_t> scratchBits_;
   int scratchW_ = 0, scratchH_ = 0;

@@ -24,6 +24,8 @@ struct RenderStats {
   std::size_t damageRects = 0;     // rectangles drawn again in the last frame
   double damagedPixels = 0;        // pixels they cover
   bool fullFrame = false;          // the last frame drew everything
+  bool fromLayer = false;          // ... starting from the layer kept of what lies under the change
+  std::uint64_t layersKept = 0;    // layers put aside, in all
 };
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same

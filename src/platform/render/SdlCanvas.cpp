@@ -45,6 +45,9 @@ constexpr double kRescaleBudgetMs = 6.0;
 // only when memory runs short, and then after the cheap art, since drawing it again would stall
 // the frame it comes back in. Texts are cheap at any size (1-2 ms).
 constexpr long kCostlyPixels = 250'000;
+// A layer is worth its copy of the whole output when this many copies at least lie under the
+// change.
+constexpr std::uint64_t kLayerMinCalls = 8;
 bool costlyArt(const SvgDocument& doc, int w, int h) { return doc.hasFilter() || long(w) * h >= kCostlyPixels; }
 
 struct Decomposed {
@@ -153,6 +156,7 @@ void SdlCanvas::destroyTexture(Compositor::Texture*& tex, int w, int h) {
 }
 
 void SdlCanvas::dropTextures() {
+  forgetLayer();
   for (auto& [id, list] : symbols_)
     for (auto& s : list) destroyTexture(s.tex, s.w, s.h);
   for (auto& [o, e] : objects_) destroyTexture(e.tex, e.w, e.h);
@@ -170,6 +174,8 @@ RenderStats SdlCanvas::stats() const {
   s.damageRects = damage_.rects().size();
   s.damagedPixels = damage_.area();
   s.fullFrame = damage_.full();
+  s.fromLayer = fromLayer_;
+  s.layersKept = layersKept_;
   return s;
 }
 
@@ -181,11 +187,34 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   masks_.clear();
   collectMasks(stage);
   tracker_.collect(stage, output_, full, masks_, damage_);
+  std::uint32_t firstChange = tracker_.firstChange();
   // Art that was drawn stretched is drawn again, until its size has settled.
   for (const Pending& p : std::exchange(settling_, {}))
-    if (!p.life.expired()) damage_.add(DamageTracker::painted(*p.object));
-  for (const Rect& r : std::exchange(extra_, {})) damage_.add(r.intersected(output_));
+    if (!p.life.expired() && !DamageTracker::painted(*p.object).empty()) {
+      damage_.add(DamageTracker::painted(*p.object));
+      firstChange = std::min(firstChange, DamageTracker::paintOrder(*p.object));
+    }
+  for (const Rect& r : std::exchange(extra_, {})) {
+    damage_.add(r.intersected(output_));
+    firstChange = 0;  // drawn over from outside: nothing says what is still as it was
+  }
   if (damage_.empty()) return false;
+
+  // The layer serves while everything before its top object is as it was.
+  skipBefore_ = 0;
+  if (layer_.top) {
+    if (layer_.life.expired() || DamageTracker::painted(*layer_.top).empty() ||
+        firstChange < DamageTracker::paintOrder(*layer_.top))
+      forgetLayer();
+    else
+      skipBefore_ = DamageTracker::paintOrder(*layer_.top);
+  }
+  // Whole frames in a row over something still: keep a layer of it in this one.
+  keepAt_ = DamageTracker::kNoChange;
+  if (!layer_.top && damage_.full() && lastFull_ && firstChange > 0 && firstChange != DamageTracker::kNoChange)
+    keepAt_ = firstChange;
+  lastFull_ = damage_.full();
+  fromLayer_ = false;
 
   ++frame_;
   drawCalls_ = 0;
@@ -194,10 +223,18 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   for (const Rect& r : damage_.rects()) {
     clips_.assign(1, r);
     applyClip();
-    // What was there goes; everything that reaches into the rectangle is drawn again, in order.
-    c_->clear(r);
+    // What was there goes; everything that reaches into the rectangle is drawn again, in order,
+    // or from the layer on.
+    if (skipBefore_ > 0 && !c_->restoreLayer(r)) {
+      forgetLayer();
+      skipBefore_ = 0;
+    }
+    fromLayer_ = skipBefore_ > 0;
+    if (skipBefore_ == 0) c_->clear(r);
     walk(stage, Transform{}, 1.0, Color{});
   }
+  skipBefore_ = 0;
+  keepAt_ = DamageTracker::kNoChange;
   clips_.assign(1, output_);
   c_->setClip(nullptr);
   c_->flush();
@@ -208,6 +245,18 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
     evict();
   }
   return true;
+}
+
+void SdlCanvas::keepLayerAt(const DisplayObject& o) {
+  keepAt_ = DamageTracker::kNoChange;
+  if (drawCalls_ < kLayerMinCalls || !c_->keepLayer()) return;
+  layer_ = {&o, o.lifeToken()};
+  ++layersKept_;
+}
+
+void SdlCanvas::forgetLayer() {
+  layer_ = {};
+  c_->dropLayer();
 }
 
 void SdlCanvas::settleLater(const DisplayObject& o) {
@@ -355,10 +404,13 @@ void SdlCanvas::walk(DisplayObject& o, const Transform& parentWorld, double alph
   // Nothing of it reaches into the rectangle being drawn (the tracker has just recorded where
   // everything is).
   if (!dry_ && DamageTracker::painted(o).intersected(clips_.back()).empty()) return;
+  const std::uint32_t order = DamageTracker::paintOrder(o);
+  if (!dry_ && order >= keepAt_) keepLayerAt(o);
   const DisplayObject* mask = o.mask();
   if (mask) pushClip(mask->worldBounds());
   if (!clips_.back().empty()) {
-    o.draw(*this, world, a, t);
+    // What comes before the layer's top is in the layer: only its place in the tree is walked.
+    if (dry_ || order >= skipBefore_) o.draw(*this, world, a, t);
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) walk(*ch, world, a, t);
   }

@@ -143,6 +143,23 @@ class SdlCanvas final : public Canvas {
   void evictStale();
   void destroyTexture(Compositor::Texture*& tex, int w, int h);
 
+  // The layer (Compositor::keepLayer): when whole frames follow one another with nothing changing
+  // under some object (a veil fading over a still screen, a card sliding in, an effect playing
+  // over the board), what is drawn before that object is put aside once, and each frame after
+  // starts from it instead of drawing all of it again, for as long as nothing before it changes.
+  void keepLayerAt(const DisplayObject& o);
+  void forgetLayer();
+  struct Layer {
+    const DisplayObject* top = nullptr;  // the first object not in it
+    std::weak_ptr<void> life;
+  };
+  Layer layer_;
+  std::uint32_t skipBefore_ = 0;  // drawing from the layer: what comes before this place is in it
+  std::uint32_t keepAt_ = DamageTracker::kNoChange;  // a whole frame: the layer is kept here
+  bool lastFull_ = false;
+  bool fromLayer_ = false;
+  std::uint64_t layersKept_ = 0;
+
   std::unique_ptr<Compositor> c_;
   DrawRecord* rec_ = nullptr;
   int maxTexture_ = 4096;
