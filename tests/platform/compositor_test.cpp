@@ -89,6 +89,13 @@ void scene(Stage& s) {
   turned->setRotation(30);
   auto* mirrored = put(s, std::make_unique<Symbol>("test/disc.svg"), 20, 260);
   mirrored->setScaleY(-1.3);
+  // Mirrored at their own size (pixman copies their mirror images whole): across, down, both.
+  auto* across = put(s, std::make_unique<Symbol>("test/quarters.svg"), 70, 120);
+  across->setScaleX(-1);
+  auto* down = put(s, std::make_unique<Symbol>("test/quarters.svg"), 80, 180);
+  down->setScaleY(-1);
+  auto* both = put(s, std::make_unique<Symbol>("test/quarters.svg"), 210, 180);
+  both->setScale(-1);
   auto* faded = put(s, std::make_unique<Symbol>("test/translucent.svg"), 120, 120);
   faded->setAlpha(0.55);
   auto* group = put(s, std::make_unique<Container>(), 220, 160);
@@ -123,8 +130,8 @@ TEST(Compositing, PixmanShowsWhatSdlShowsWholeAndAfterAChangeDrawnInPart) {
   // A fade and a turn drawn over the frame before: still the same picture.
   auto change = [](Stage& s) {
     s.childAt(2)->setRotation(75);
-    s.childAt(4)->setAlpha(0.2);
-    s.childAt(5)->setTint(Color::fromHex(0x40FF80));
+    s.childAt(7)->setAlpha(0.2);
+    s.childAt(8)->setTint(Color::fromHex(0x40FF80));
   };
   EXPECT_EQ(compare(draw(Compositing::Sdl, scene, change), draw(Compositing::Pixman, scene, change)), "");
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/render/Compositor.h"
@@ -17,6 +18,9 @@ struct Compositor::Texture {
   pixman_image_t* image = nullptr;
   std::vector<std::uint32_t> bits;
   int w = 0, h = 0;
+  // Its mirror images (left to right, top to bottom, both), made when first drawn mirrored: a
+  // mirrored copy through a transform is filtered, twenty times the cost of a plain copy.
+  std::unique_ptr<Texture> mirrored[3];
 };
 
 namespace {
@@ -125,11 +129,13 @@ class Pixman final : public PixmanCompositor {
   }
   void update(Texture* t, std::uint32_t* px, bool) override {
     std::memcpy(t->bits.data(), px, t->bits.size() * 4);
+    dropMirrors(*t);
     if (rec_) rec_->upload(t, t->w, t->h, px, t->w * 4);
   }
   void destroy(Texture* t) override {
     if (!t) return;
     if (rec_) rec_->destroyed(t);
+    dropMirrors(*t);
     pixman_image_unref(t->image);
     delete t;
   }
@@ -182,9 +188,13 @@ class Pixman final : public PixmanCompositor {
     const bool tinted = !(tint == Color{});
     const double sx = std::hypot(world.a, world.b);
     const Rect area = world.mapRect(local);
-    // The common case: drawn at its own size, neither turned nor mirrored: a copy of whole pixels.
-    const bool plain = axisAligned(world) && world.a > 0 && world.d > 0 && std::abs(area.width - w) < 0.5 &&
-                       std::abs(area.height - h) < 0.5;
+    // The common case: drawn at its own size and not turned: a copy of whole pixels (of its mirror
+    // image when mirrored).
+    const bool plain = axisAligned(world) && std::abs(area.width - w) < 0.5 && std::abs(area.height - h) < 0.5;
+    if (plain && (world.a < 0 || world.d < 0)) {
+      t = mirrorOf(*t, world.a < 0, world.d < 0);
+      if (!t) return;
+    }
     Box b;
     int sx0 = 0, sy0 = 0;  // where the box starts in the texture (plain copies)
     if (plain) {
@@ -241,6 +251,35 @@ class Pixman final : public PixmanCompositor {
   }
 
  private:
+  static void dropMirrors(Texture& t) {
+    for (auto& m : t.mirrored)
+      if (m) {
+        pixman_image_unref(m->image);
+        m.reset();
+      }
+  }
+  // The texture mirrored left to right and/or top to bottom (made once, kept with it).
+  static Texture* mirrorOf(Texture& t, bool acrossX, bool acrossY) {
+    std::unique_ptr<Texture>& m = t.mirrored[(acrossX ? 1 : 0) + (acrossY ? 2 : 0) - 1];
+    if (m) return m.get();
+    auto twin = std::make_unique<Texture>();
+    twin->w = t.w;
+    twin->h = t.h;
+    twin->bits.resize(t.bits.size());
+    const std::size_t w = static_cast<std::size_t>(t.w);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(t.h); ++y) {
+      const std::uint32_t* from = t.bits.data() + y * w;
+      std::uint32_t* to = twin->bits.data() + (acrossY ? static_cast<std::size_t>(t.h) - 1 - y : y) * w;
+      if (acrossX)
+        std::reverse_copy(from, from + w, to);
+      else
+        std::copy(from, from + w, to);
+    }
+    twin->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.w, t.h, twin->bits.data(), t.w * 4);
+    if (!twin->image) return nullptr;
+    m = std::move(twin);
+    return m.get();
+  }
   void fillBox(pixman_op_t op, const pixman_color_t& c, const Box& b) {
     const pixman_rectangle16_t r{static_cast<std::int16_t>(b.x0), static_cast<std::int16_t>(b.y0),
                                  static_cast<std::uint16_t>(b.x1 - b.x0), static_cast<std::uint16_t>(b.y1 - b.y0)};
