@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev librsvg2-dev libpango1.0-dev libcairo2-dev libpixman-1-dev libsqlite3-dev
+  libsdl2-dev libsdl2-mixer-dev librsvg2-dev libxml2-dev libpango1.0-dev libcairo2-dev libpixman-1-dev libsqlite3-dev
   nlohmann-json3-dev libcli11-dev libspdlog-dev libsimdjson-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -27,10 +27,12 @@ class SvgDocument {
   // Whether it uses filters (blurs): those make it several times slower to rasterise.
   bool hasFilter() const { return hasFilter_; }
   Size size() const { return size_; }
-  bool ok() const { return handle_ != nullptr; }
+  bool ok() const { return ok_; }
   // Unique for every document ever loaded (raster caches key on it).
   std::uint64_t id() const { return id_; }
-  // Draws at the current cairo transform, in the document's own units.
+  // Draws at the current cairo transform, in the document's own units. The drawing itself is
+  // built at the first call: loading reads only what the loop needs beforehand (the size, whether
+  // it has text or filters), and most drawings are rasterised by the raster worker from the file.
   void render(cairo_t* cr) const;
 
   // How many threads the SVG library may use for filters (blurs, the soft shadows), unless the
@@ -47,7 +49,8 @@ class SvgDocument {
   bool hasText_ = false;
   bool hasFilter_ = false;
   Size size_;
-  RsvgHandle* handle_ = nullptr;
+  mutable bool ok_ = false;
+  mutable RsvgHandle* handle_ = nullptr;  // built at the first render()
   std::uint64_t id_ = 0;
 };
 
