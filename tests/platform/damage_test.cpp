@@ -63,7 +63,8 @@ class Damage : public ::testing::TestWithParam<Compositing> {
     return out;
   }
   // Draws the frame again whole and says where it differs from what the partial frames left.
-  std::string differenceFromWholeFrame() {
+  // `rounding`: how far a colour may be off (0: not at all).
+  std::string differenceFromWholeFrame(int rounding = 0) {
     const auto partial = pixels();
     renderer().redrawAll();
     EXPECT_TRUE(render());
@@ -71,8 +72,13 @@ class Damage : public ::testing::TestWithParam<Compositing> {
     const auto whole = pixels();
     const int w = int(renderer().outputSize().width);
     int count = 0, first = -1;
+    auto off = [rounding](std::uint32_t a, std::uint32_t b) {
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > rounding) return true;
+      return false;
+    };
     for (std::size_t i = 0; i < whole.size(); ++i)
-      if (whole[i] != partial[i]) {
+      if (rounding == 0 ? whole[i] != partial[i] : off(whole[i], partial[i])) {
         if (first < 0) first = int(i);
         ++count;
       }
@@ -405,101 +411,120 @@ TEST_P(Damage, AResizeOrARequestDrawsEverything) {
   EXPECT_TRUE(renderer().stats().fullFrame);
 }
 
-// Whole frames over a still scene (a veil fading in, an effect over the board) start from a layer
-// of what lies under the change, kept once; it must serve only while all of that is as it was.
+// Whole frames over still parts of the scene (a veil fading over a still screen, an effect over
+// the board, an animation under it) draw each still run of the order of drawing from a layer of
+// its own, made once; a layer must serve only while everything in its run is as it was.
 class Layer : public DamageScene {
  protected:
   Layer() {
     for (int i = 0; i < 6; ++i) symbol("disc.svg", 20.0 + 70 * i, 130);  // enough under the veil to be worth it
     veil = add(std::make_unique<Shape>(480, 360, Color::fromHex(0x000000)), 0, 0);
     veil->setAlpha(0.1);
-    spark = symbol("red.svg", 200, 150);
+    badge = symbol("disc.svg", 380, 280);
+    over = add(std::make_unique<Container>(), 0, 0);
+    for (int i = 0; i < 8; ++i) {
+      auto* dot = symbol("red.svg", 10.0 + 55 * i, 20.0 + 9 * i, over);
+      dot->setScale(0.3);
+      dot->setAlpha(0.7);
+    }
+    spark = symbol("red.svg", 200, 150, over);
     EXPECT_TRUE(render());
+    while (render()) {
+    }
   }
-  // Two whole frames of the veil alone: the second keeps the layer, when there is none.
-  void fadeTwice() {
+  // Two whole frames with the veil changing: the second keeps the layers of what holds still.
+  void fadeTwice(const std::function<void()>& alsoEachFrame = {}) {
     for (int i = 0; i < 2; ++i) {
       fade();
+      if (alsoEachFrame) alsoEachFrame();
       ASSERT_TRUE(render());
     }
   }
   void fade() { veil->setAlpha(veil->alpha() > 0.5 ? 0.15 : veil->alpha() + 0.05); }
+  // Laid over what is under it, a layer may round a colour off by a step.
+  static constexpr int kRounding = 1;
   Shape* veil = nullptr;
+  Symbol* badge = nullptr;
+  Container* over = nullptr;
   Symbol* spark = nullptr;
   std::unique_ptr<DisplayObject> taken;
 };
 
-TEST_P(Layer, WholeFramesOverAStillSceneStartFromItsLayerUntilSomethingUnderTheChangeChanges) {
+TEST_P(Layer, WholeFramesDrawTheirStillRunsFromLayersUntilSomethingInARunChanges) {
   struct Case {
     const char* what;
     std::function<void()> change;
-    bool fromLayer;  // the frame after the change starts from the layer
+    std::size_t fromLayers;  // the frame after the change draws this many runs from their layers
   };
   const std::vector<Case> cases = {
-      {"only the veil", [] {}, true},
-      {"something over the veil moved", [&] { spark->setPosition(230, 170); }, true},
-      {"something added over the veil", [&] { symbol("disc.svg", 400, 300); }, true},
-      {"something under it moved", [&] { s.disc->setPosition(90, 60); }, false},
-      {"new words under it", [&] { s.label->setText("Hallelujah"); }, false},
-      {"something under it hidden", [&] { s.halves->setVisible(false); }, false},
-      {"something under it taken off the stage", [&] { taken = stage().removeChild(s.lines); }, false},
-      {"something under it brought over the veil", [&] { stage().bringToFront(s.label); }, false},
-      {"something added under it", [&] { stage().addChildAt(std::make_unique<Shape>(50, 50), 1); }, false},
-      {"a clip under it stepped", [&] { s.spin->gotoAndStop(9); }, false},
-      {"the mask of something under it moved", [&] { s.window->setX(300); }, false},
+      {"only the veil", [] {}, 2},
+      {"something over the veil moved", [&] { spark->setPosition(230, 170); }, 1},
+      {"something over it added at the end", [&] { symbol("disc.svg", 400, 300, over); }, 1},
+      {"something under it moved", [&] { s.disc->setPosition(90, 60); }, 1},
+      {"something under it and something over it moved",
+       [&] {
+         s.disc->setPosition(70, 50);
+         spark->setPosition(200, 150);
+       },
+       0},
+      {"new words under it", [&] { s.label->setText("Hallelujah"); }, 1},
+      {"something under it hidden", [&] { s.halves->setVisible(false); }, 1},
+      {"something added under it", [&] { stage().addChildAt(std::make_unique<Shape>(50, 50), 1); }, 1},
+      {"a clip under it stepped", [&] { s.spin->gotoAndStop(9); }, 1},
+      {"the mask of something under it moved", [&] { s.window->setX(300); }, 1},
+      {"something over it taken out of its group", [&] { taken = over->removeChild(over->childAt(2)); }, 1},
+      {"something under it taken off the stage", [&] { taken = stage().removeChild(s.lines); }, 0},
+      {"something under it brought over the veil", [&] { stage().bringToFront(s.label); }, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::uint64_t kept = renderer().stats().layersKept;
     fadeTwice();
-    ASSERT_EQ(renderer().stats().layersKept, kept + 1) << "kept over two whole frames";
+    fade();
+    ASSERT_TRUE(render());
+    ASSERT_EQ(renderer().stats().layersHeld, 2u) << "the runs under and over the veil";
+    ASSERT_EQ(renderer().stats().fromLayers, 2u);
     c.change();
     fade();
     ASSERT_TRUE(render());
     EXPECT_TRUE(renderer().stats().fullFrame);
-    EXPECT_EQ(renderer().stats().fromLayer, c.fromLayer);
-    if (!c.fromLayer) {
-      // Drawn whole, and the next whole frames keep a layer of the scene as it is now.
-      fadeTwice();
-    }
-    EXPECT_EQ(differenceFromWholeFrame(), "");
+    EXPECT_EQ(renderer().stats().fromLayers, c.fromLayers);
+    EXPECT_LE(renderer().stats().layersHeld, 2u);
+    // And the layers made again of what holds still now are right too.
+    fadeTwice();
+    EXPECT_EQ(differenceFromWholeFrame(kRounding), "");
   }
 }
 
-TEST_P(Layer, APartFrameAfterTheVeilHasSettledStartsFromItTooAndItGoesWithItsTopObject) {
-  fadeTwice();
-  spark->setPosition(240, 180);
+TEST_P(Layer, APartFrameDrawsTheRunsItCrossesFromTheirLayersAndAtMostTwoAreHeld) {
+  // The veil, the badge over it and a disc under it all change: three still runs, two layers.
+  fadeTwice([&] {
+    badge->setX(badge->x() > 380 ? 360 : 390);
+    s.disc->setX(s.disc->x() > 70 ? 60 : 80);
+  });
+  EXPECT_EQ(renderer().stats().layersHeld, 2u);
+  // Only the badge moves now: a small frame, drawn from the layers it crosses.
+  badge->setPosition(300, 250);
   ASSERT_TRUE(render());
   EXPECT_FALSE(renderer().stats().fullFrame);
-  EXPECT_TRUE(renderer().stats().fromLayer);
-  spark->setPosition(260, 190);
+  EXPECT_GE(renderer().stats().fromLayers, 1u);
+  badge->setPosition(310, 240);
   ASSERT_TRUE(render());
-  EXPECT_EQ(differenceFromWholeFrame(), "");
-  // The veil (the first object not in the layer) goes: what was under it shows again as it is.
-  fadeTwice();
-  taken = stage().removeChild(veil);
-  ASSERT_TRUE(render());
-  EXPECT_FALSE(renderer().stats().fromLayer);
-  spark->setPosition(200, 150);
-  ASSERT_TRUE(render());
-  EXPECT_FALSE(renderer().stats().fromLayer);
-  EXPECT_EQ(differenceFromWholeFrame(), "");
+  EXPECT_EQ(differenceFromWholeFrame(kRounding), "");
 }
 
-TEST_P(Layer, AFewCopiesUnderTheChangeAreNotWorthALayer) {
-  // The scene cleared away: only a backdrop and one drawing are under the veil.
+TEST_P(Layer, AFewCopiesAreNotWorthALayer) {
+  // The scene cleared away: a backdrop, one drawing and the veil.
   while (stage().numChildren() > 0) taken = stage().removeChild(stage().childAt(0));
   add(std::make_unique<Shape>(480, 360, Color::fromHex(0x1B2A6B)), 0, 0);
   symbol("disc.svg", 20, 20);
   veil = add(std::make_unique<Shape>(480, 360, Color::fromHex(0x000000)), 0, 0);
   ASSERT_TRUE(render());
-  const std::uint64_t kept = renderer().stats().layersKept;
   for (int i = 0; i < 4; ++i) {
     fade();
     ASSERT_TRUE(render());
-    EXPECT_FALSE(renderer().stats().fromLayer);
+    EXPECT_EQ(renderer().stats().fromLayers, 0u);
+    EXPECT_EQ(renderer().stats().layersHeld, 0u);
   }
-  EXPECT_EQ(renderer().stats().layersKept, kept);
 }
 
 std::string compositingName(const ::testing::TestParamInfo<Compositing>& info) {

@@ -52,17 +52,22 @@ class Compositor {
   // Whatever was queued is on the target.
   virtual void flush() {}
 
-  // The layer: the whole output as drawn so far, put aside, so that later frames can start from
-  // it instead of drawing again everything under what moves. False where none is kept.
-  virtual bool keepLayer() { return false; }
-  // The layer over `area` (whole pixels, inside the clip); false, with nothing drawn, when there
-  // is none.
-  virtual bool restoreLayer(const Rect& area) {
+  // Layers: pictures of the output's size, each holding part of a frame, so that later frames
+  // can draw that part with one copy (see SdlCanvas). Null where none are kept; a layer goes
+  // with destroy().
+  virtual Texture* newLayer() { return nullptr; }
+  // The frame as drawn so far, into the layer (laid back later with a plain copy).
+  virtual void snapshot(Texture* layer) { (void)layer; }
+  // Everything drawn from now until endLayer() goes into the layer, cleared first.
+  virtual void beginLayer(Texture* layer) { (void)layer; }
+  virtual void endLayer() {}
+  // The layer over `area` (whole pixels, inside the clip): copied when it is a snapshot, else
+  // laid over what is there.
+  virtual void drawLayer(Texture* layer, const Rect& area, bool snapshot) {
+    (void)layer;
     (void)area;
-    return false;
+    (void)snapshot;
   }
-  // Its memory goes.
-  virtual void dropLayer() {}
   // Benchmarks: every operation written down, in SDL's terms (null: none).
   void setRecord(DrawRecord* record) { rec_ = record; }
 

@@ -87,6 +87,44 @@ double DamageRegion::area() const {
   return a;
 }
 
+void ChangeSpans::add(std::uint32_t lo, std::uint32_t hi) {
+  if (hi < lo) std::swap(lo, hi);
+  // Kept sorted and apart: swallow every span this one touches.
+  auto it = std::lower_bound(spans_.begin(), spans_.end(), lo,
+                             [](const auto& s, std::uint32_t v) { return s.second + 1 < v && s.second != kEnd; });
+  while (it != spans_.end() && it->first <= (hi == kEnd ? kEnd : hi + 1)) {
+    lo = std::min(lo, it->first);
+    hi = std::max(hi, it->second);
+    it = spans_.erase(it);
+  }
+  spans_.insert(it, {lo, hi});
+}
+
+bool ChangeSpans::stillBetween(std::uint32_t first, std::uint32_t end) const {
+  if (end <= first) return false;
+  const std::uint64_t lo = 2ull * first, hi = 2ull * end - 1;
+  for (const auto& [a, b] : spans_)
+    if (a <= hi && lo <= b) return false;
+  return true;
+}
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ChangeSpans::stillStretches(std::uint32_t count) const {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+  std::uint64_t from = 0;  // the first free place
+  auto close = [&](std::uint64_t upTo) {  // free places from..upTo-1
+    // Objects k with 2k >= from, and 2e-1 <= upTo-1 for the end e.
+    const std::uint64_t first = (from + 1) / 2, end = std::min<std::uint64_t>(upTo / 2, count);
+    if (first < end) out.push_back({std::uint32_t(first), std::uint32_t(end)});
+  };
+  for (const auto& [a, b] : spans_) {
+    close(a);
+    if (b == kEnd) return out;
+    from = std::uint64_t(b) + 1;
+  }
+  close(2ull * count);
+  return out;
+}
+
 const Rect& DamageTracker::painted(const DisplayObject& o) { return o.painted_; }
 std::uint32_t DamageTracker::paintOrder(const DisplayObject& o) { return o.paintOrder_; }
 
@@ -107,9 +145,12 @@ void DamageTracker::collect(Stage& stage, const Rect& output, bool full,
   out_ = &out;
   out.reset(output);
   const bool everything = full || stage.fullRedraw_;
-  order_ = 0;
-  firstChange_ = everything ? 0 : kNoChange;
-  if (everything) out.addAll();
+  order_.clear();
+  changes_.clear();
+  if (everything) {
+    out.addAll();
+    changes_.all();
+  }
   // What went is accounted where it stood: its container is marked restacked.
   for (const Rect& r : stage.removed_) out.add(r);
   visit(stage, Transform{}, 1.0, output, everything);
@@ -119,8 +160,11 @@ void DamageTracker::collect(Stage& stage, const Rect& output, bool full,
 }
 
 void DamageTracker::drop(DisplayObject& o, bool covered) {
-  // It stood where the next object drawn stands now.
-  if (!o.painted_.empty()) changedAt(order_);
+  // It stood just before the next object drawn.
+  if (!o.painted_.empty()) {
+    const std::uint32_t place = order_.empty() ? 0 : 2 * std::uint32_t(order_.size()) - 1;
+    changes_.add(place, place);
+  }
   if (!covered) out_->add(o.painted_);
   Stage::forgetPainted(o);
 }
@@ -145,7 +189,8 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
     if (!o.painted_.empty() || changed) drop(o, covered);
     return {};
   }
-  o.paintOrder_ = order_++;
+  o.paintOrder_ = std::uint32_t(order_.size());
+  order_.push_back(&o);
 
   Rect own;
   const Rect area = o.drawnArea();
@@ -158,7 +203,7 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
 
   Container* k = o.asContainer();
   if (!k) {
-    if ((changed || !sameRect(own, o.painted_)) && !(own.empty() && o.painted_.empty())) changedAt(o.paintOrder_);
+    if ((changed || !sameRect(own, o.painted_)) && !(own.empty() && o.painted_.empty())) changes_.object(o.paintOrder_);
     if (!covered && (changed || !sameRect(own, o.painted_))) {
       out_->add(o.painted_);
       out_->add(own);
@@ -169,10 +214,11 @@ Rect DamageTracker::visit(DisplayObject& o, const Transform& parentWorld, double
 
   // A changed container damages all it covered and all it covers now; its children only record.
   const bool coverChildren = covered || changed;
-  if (changed || restacked) changedAt(o.paintOrder_);
   const Rect before = o.painted_;
   Rect now = own;
   for (const auto& ch : k->children()) now = now.united(visit(*ch, world, a, c, coverChildren));
+  // The whole subtree, and the place after it (where a last child that went stood).
+  if (changed || restacked) changes_.add(2 * o.paintOrder_, 2 * std::uint32_t(order_.size()) - 1);
   if (!covered && changed) {
     out_->add(before);
     out_->add(now);

@@ -31,6 +31,30 @@ class DamageRegion {
   bool full_ = false;
 };
 
+// Where things changed in the order of drawing. Places are doubled: the k-th object drawn is
+// at 2k, and 2k-1 is the place just before it, where an object that is no longer drawn stood; a
+// container that changed or lost a child spans its whole subtree and the place after it.
+class ChangeSpans {
+ public:
+  static constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+  void clear() { spans_.clear(); }
+  void all() { spans_.assign(1, {0, kEnd}); }
+  void add(std::uint32_t lo, std::uint32_t hi);
+  void object(std::uint32_t k) { add(2 * k, 2 * k); }
+  void add(const ChangeSpans& o) {
+    for (const auto& [lo, hi] : o.spans_) add(lo, hi);
+  }
+  bool empty() const { return spans_.empty(); }
+  // Whether objects first..end-1, and the places between them and just before `end`, are as
+  // they were.
+  bool stillBetween(std::uint32_t first, std::uint32_t end) const;
+  // The longest stretches of objects [first, end) of `count` that are still, in order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stillStretches(std::uint32_t count) const;
+
+ private:
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans_;  // sorted, apart, inclusive
+};
+
 // Finds what changed on the stage since the last frame. Each shown object remembers the area
 // it covered when last drawn; a walk of the shown tree works out each one's area now and damages
 // the old and the new area of every object that moved, changed, appeared or went. Objects that
@@ -49,10 +73,10 @@ class DamageTracker {
   static const Rect& painted(const DisplayObject& o);
   // Where `o` came in the order of drawing at the last collect (meaningful while it is drawn).
   static std::uint32_t paintOrder(const DisplayObject& o);
-  // Nothing before this place in the order of drawing changed since the last collect: what is
-  // drawn up to there is what it was (0 after a whole redraw; kNoChange when nothing changed).
-  static constexpr std::uint32_t kNoChange = 0xFFFFFFFFu;
-  std::uint32_t firstChange() const { return firstChange_; }
+  // Every object drawn at the last collect, by its place in the order of drawing.
+  const std::vector<DisplayObject*>& drawOrder() const { return order_; }
+  // Where in that order something changed since the collect before.
+  const ChangeSpans& changes() const { return changes_; }
   // Every object drawn at the last collect, parents before children.
   static void forEachShown(DisplayObject& root, const std::function<void(DisplayObject&)>& fn);
 
@@ -61,12 +85,10 @@ class DamageTracker {
   void drop(DisplayObject& o, bool covered);
   bool isMask(const DisplayObject* o) const;
 
-  void changedAt(std::uint32_t order) { firstChange_ = std::min(firstChange_, order); }
-
   const std::vector<const DisplayObject*>* masks_ = nullptr;
   DamageRegion* out_ = nullptr;
-  std::uint32_t order_ = 0;
-  std::uint32_t firstChange_ = kNoChange;
+  std::vector<DisplayObject*> order_;
+  ChangeSpans changes_;
 };
 
 }  // namespace platform

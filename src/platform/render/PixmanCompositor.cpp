@@ -10,6 +10,7 @@
 
 #include "platform/render/Compositor.h"
 #include "platform/render/DrawRecord.h"
+#include "platform/render/RasterWorker.h"
 #include "platform/system/DebugLog.h"
 
 namespace platform {
@@ -48,61 +49,70 @@ pixman_color_t premultiplied(Color c, std::uint8_t a) {
 
 bool axisAligned(const Transform& t) { return std::abs(t.b) < 1e-9 && std::abs(t.c) < 1e-9; }
 
+// Nothing is written into the benchmarks' record while it lives.
+struct RecordPaused {
+  explicit RecordPaused(DrawRecord*& rec) : rec_(rec), saved_(rec) { rec = nullptr; }
+  ~RecordPaused() { rec_ = saved_; }
+  DrawRecord*& rec_;
+  DrawRecord* saved_;
+};
+
 class Pixman final : public PixmanCompositor {
  public:
   explicit Pixman(const PixelTarget& t) { retarget(t); }
   ~Pixman() override {
-    dropLayer();
-    if (target_) pixman_image_unref(target_);
+    if (frame_) pixman_image_unref(frame_);
     if (scratch_) pixman_image_unref(scratch_);
   }
 
   void retarget(const PixelTarget& t) override {
-    dropLayer();
-    if (target_) pixman_image_unref(target_);
-    target_ = pixman_image_create_bits(t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, t.width, t.height, t.pixels,
-                                       t.pitch);
-    if (!target_) trace("render: pixman cannot draw on a " + std::to_string(t.width) + "x" + std::to_string(t.height) +
+    endLayer();
+    if (frame_) pixman_image_unref(frame_);
+    frame_ = pixman_image_create_bits(t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, t.width, t.height, t.pixels,
+                                      t.pitch);
+    target_ = frame_;
+    if (!frame_) trace("render: pixman cannot draw on a " + std::to_string(t.width) + "x" + std::to_string(t.height) +
                         " frame");
     bounds_ = {0, 0, t.width, t.height};
     clip_ = bounds_;
-    format_ = t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
   }
 
-  bool keepLayer() override {
-    if (!target_ || bounds_.empty()) return false;
-    const int w = bounds_.x1, h = bounds_.y1;
-    if (!layer_) {
-      layer_ = new Texture;
-      layer_->w = w;
-      layer_->h = h;
-      layer_->bits.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-      layer_->image = pixman_image_create_bits(format_, w, h, layer_->bits.data(), w * 4);
-      if (!layer_->image) {
-        delete layer_;
-        layer_ = nullptr;
-        return false;
-      }
+  Texture* newLayer() override {
+    if (!target_ || bounds_.empty()) return nullptr;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(bounds_.x1) * static_cast<std::size_t>(bounds_.y1));
+    RecordPaused quiet(rec_);  // the record learns a layer's pixels once drawn
+    return adopt(bounds_.x1, bounds_.y1, std::move(px), false);
+  }
+  void snapshot(Texture* layer) override {
+    if (!layer || !frame_) return;
+    pixman_image_composite32(PIXMAN_OP_SRC, frame_, nullptr, layer->image, 0, 0, 0, 0, 0, 0, layer->w, layer->h);
+    if (rec_) rec_->upload(layer, layer->w, layer->h, layer->bits.data(), layer->w * 4);
+  }
+  void beginLayer(Texture* layer) override {
+    if (!layer || target_ != frame_) return;
+    std::fill(layer->bits.begin(), layer->bits.end(), 0u);
+    target_ = layer->image;
+    drawingInto_ = layer;
+  }
+  void endLayer() override {
+    if (!drawingInto_) return;
+    target_ = frame_;
+    // The record replays what went into the layer as drawn on the frame; its pixels, straight,
+    // are what it draws the layer with from now on.
+    if (rec_) {
+      std::vector<std::uint32_t> straight = drawingInto_->bits;
+      straightenForUpload(straight.data(), drawingInto_->w, drawingInto_->h);
+      rec_->upload(drawingInto_, drawingInto_->w, drawingInto_->h, straight.data(), drawingInto_->w * 4);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, target_, nullptr, layer_->image, 0, 0, 0, 0, 0, 0, w, h);
-    if (rec_) rec_->upload(layer_, w, h, layer_->bits.data(), w * 4);
-    return true;
+    drawingInto_ = nullptr;
   }
-  bool restoreLayer(const Rect& area) override {
-    if (!layer_) return false;
+  void drawLayer(Texture* layer, const Rect& area, bool snapshot) override {
+    if (!layer || !target_) return;
     const Box b = rounded(area).cut(clip_);
-    if (rec_) recordCopy(*rec_, layer_, {0, 0, double(layer_->w), double(layer_->h)}, Transform{}, 255, Color{}, false);
-    if (b.empty()) return true;
-    pixman_image_composite32(PIXMAN_OP_SRC, layer_->image, nullptr, target_, b.x0, b.y0, 0, 0, b.x0, b.y0,
-                             b.x1 - b.x0, b.y1 - b.y0);
-    return true;
-  }
-  void dropLayer() override {
-    if (!layer_) return;
-    if (rec_) rec_->destroyed(layer_);
-    pixman_image_unref(layer_->image);
-    delete layer_;
-    layer_ = nullptr;
+    if (rec_) recordCopy(*rec_, layer, {0, 0, double(layer->w), double(layer->h)}, Transform{}, 255, Color{}, !snapshot);
+    if (b.empty()) return;
+    pixman_image_composite32(snapshot ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, layer->image, nullptr, target_, b.x0, b.y0, 0,
+                             0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   }
 
   bool wantsStraight() const override { return false; }
@@ -306,10 +316,10 @@ class Pixman final : public PixmanCompositor {
     return scratch_;
   }
 
-  pixman_image_t* target_ = nullptr;
-  pixman_format_code_t format_ = PIXMAN_a8r8g8b8;
+  pixman_image_t* frame_ = nullptr;   // the output
+  pixman_image_t* target_ = nullptr;  // what is drawn on: the output, or a layer being drawn
+  Texture* drawingInto_ = nullptr;
   Box bounds_, clip_;
-  Texture* layer_ = nullptr;  // see keepLayer
   pixman_image_t* scratch_ = nullptr;
   std::vector<std::uint32_t> scratchBits_;
   int scratchW_ = 0, scratchH_ = 0;

@@ -24,8 +24,9 @@ struct RenderStats {
   std::size_t damageRects = 0;     // rectangles drawn again in the last frame
   double damagedPixels = 0;        // pixels they cover
   bool fullFrame = false;          // the last frame drew everything
-  bool fromLayer = false;          // ... starting from the layer kept of what lies under the change
-  std::uint64_t layersKept = 0;    // layers put aside, in all
+  std::size_t fromLayers = 0;      // still runs of the last frame drawn from their layers
+  std::uint64_t layersKept = 0;    // layers drawn and kept, in all
+  std::size_t layersHeld = 0;      // layers held now
 };
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/display/Container.h"
@@ -45,9 +46,12 @@ constexpr double kRescaleBudgetMs = 6.0;
 // only when memory runs short, and then after the cheap art, since drawing it again would stall
 // the frame it comes back in. Texts are cheap at any size (1-2 ms).
 constexpr long kCostlyPixels = 250'000;
-// A layer is worth its copy of the whole output when this many copies at least lie under the
-// change.
+// A still run of the order of drawing is worth a layer (a picture of the whole output, and its
+// copy each frame) when it holds this many objects, and then this many copies at least; and the
+// canvas keeps at most so many layers.
+constexpr std::uint32_t kLayerMinObjects = 8;
 constexpr std::uint64_t kLayerMinCalls = 8;
+constexpr std::size_t kMaxLayers = 2;
 bool costlyArt(const SvgDocument& doc, int w, int h) { return doc.hasFilter() || long(w) * h >= kCostlyPixels; }
 
 struct Decomposed {
@@ -156,7 +160,7 @@ void SdlCanvas::destroyTexture(Compositor::Texture*& tex, int w, int h) {
 }
 
 void SdlCanvas::dropTextures() {
-  forgetLayer();
+  forgetRuns();
   for (auto& [id, list] : symbols_)
     for (auto& s : list) destroyTexture(s.tex, s.w, s.h);
   for (auto& [o, e] : objects_) destroyTexture(e.tex, e.w, e.h);
@@ -174,8 +178,9 @@ RenderStats SdlCanvas::stats() const {
   s.damageRects = damage_.rects().size();
   s.damagedPixels = damage_.area();
   s.fullFrame = damage_.full();
-  s.fromLayer = fromLayer_;
+  s.fromLayers = runsUsed_;
   s.layersKept = layersKept_;
+  s.layersHeld = runs_.size();
   return s;
 }
 
@@ -187,54 +192,56 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   masks_.clear();
   collectMasks(stage);
   tracker_.collect(stage, output_, full, masks_, damage_);
-  std::uint32_t firstChange = tracker_.firstChange();
+  ChangeSpans changes = tracker_.changes();
   // Art that was drawn stretched is drawn again, until its size has settled.
   for (const Pending& p : std::exchange(settling_, {}))
     if (!p.life.expired() && !DamageTracker::painted(*p.object).empty()) {
       damage_.add(DamageTracker::painted(*p.object));
-      firstChange = std::min(firstChange, DamageTracker::paintOrder(*p.object));
+      changes.object(DamageTracker::paintOrder(*p.object));
     }
   for (const Rect& r : std::exchange(extra_, {})) {
     damage_.add(r.intersected(output_));
-    firstChange = 0;  // drawn over from outside: nothing says what is still as it was
+    changes.all();  // drawn over from outside: nothing says what is still as it was
   }
   if (damage_.empty()) return false;
-
-  // The layer serves while everything before its top object is as it was.
-  skipBefore_ = 0;
-  if (layer_.top) {
-    if (layer_.life.expired() || DamageTracker::painted(*layer_.top).empty() ||
-        firstChange < DamageTracker::paintOrder(*layer_.top))
-      forgetLayer();
-    else
-      skipBefore_ = DamageTracker::paintOrder(*layer_.top);
-  }
-  // Whole frames in a row over something still: keep a layer of it in this one.
-  keepAt_ = DamageTracker::kNoChange;
-  if (!layer_.top && damage_.full() && lastFull_ && firstChange > 0 && firstChange != DamageTracker::kNoChange)
-    keepAt_ = firstChange;
-  lastFull_ = damage_.full();
-  fromLayer_ = false;
+  planRuns(changes);
+  lastChanges_ = std::move(changes);
 
   ++frame_;
   drawCalls_ = 0;
   rescaleMs_ = 0;
+  runsUsed_ = 0;
   if (rec_) rec_->frameBegins();
   for (const Rect& r : damage_.rects()) {
     clips_.assign(1, r);
     applyClip();
-    // What was there goes; everything that reaches into the rectangle is drawn again, in order,
-    // or from the layer on.
-    if (skipBefore_ > 0 && !c_->restoreLayer(r)) {
-      forgetLayer();
-      skipBefore_ = 0;
+    // What was there goes (or the layer of the frame's bottom comes back); everything that
+    // reaches into the rectangle is drawn again, in order, each still run from its layer.
+    nextRun_ = 0;
+    skipUntil_ = 0;
+    if (!runs_.empty() && runs_[0].bottom && !runs_[0].making) {
+      drawRun(runs_[0]);
+      nextRun_ = 1;
+    } else {
+      c_->clear(r);
     }
-    fromLayer_ = skipBefore_ > 0;
-    if (skipBefore_ == 0) c_->clear(r);
     walk(stage, Transform{}, 1.0, Color{});
+    passRuns(ChangeSpans::kEnd);
   }
-  skipBefore_ = 0;
-  keepAt_ = DamageTracker::kNoChange;
+  // Runs drawn for the first time are kept if they hold enough to be worth their layer.
+  for (std::size_t i = 0; i < runs_.size();) {
+    Run& run = runs_[i];
+    if (run.making && drawCalls_ > 0 && run.calls < kLayerMinCalls) {
+      dropRun(run);
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (run.making) ++layersKept_;
+    run.making = false;
+    ++i;
+  }
+  nextRun_ = 0;
+  skipUntil_ = 0;
   clips_.assign(1, output_);
   c_->setClip(nullptr);
   c_->flush();
@@ -247,16 +254,131 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   return true;
 }
 
-void SdlCanvas::keepLayerAt(const DisplayObject& o) {
-  keepAt_ = DamageTracker::kNoChange;
-  if (drawCalls_ < kLayerMinCalls || !c_->keepLayer()) return;
-  layer_ = {&o, o.lifeToken()};
-  ++layersKept_;
+void SdlCanvas::planRuns(const ChangeSpans& changes) {
+  const auto& order = tracker_.drawOrder();
+  const auto n = static_cast<std::uint32_t>(order.size());
+  auto placeOf = [&](const DisplayObject* o, const std::weak_ptr<void>& life) -> std::optional<std::uint32_t> {
+    if (!o) return n;  // the end
+    if (life.expired()) return std::nullopt;
+    const std::uint32_t k = DamageTracker::paintOrder(*o);
+    if (k >= n || order[k] != o) return std::nullopt;  // not drawn this frame
+    return k;
+  };
+  // The runs that still hold: the same first and next objects, nothing changed between them.
+  std::uint32_t reached = 0;
+  for (std::size_t i = 0; i < runs_.size();) {
+    Run& run = runs_[i];
+    const auto a = placeOf(run.first, run.firstLife), b = placeOf(run.next, run.nextLife);
+    const bool holds = a && b && *a >= reached && *a < *b && (!run.bottom || *a == 0) && changes.stillBetween(*a, *b);
+    if (!holds) {
+      dropRun(run);
+      runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    run.a = *a;
+    run.b = *b;
+    reached = run.b;
+    ++i;
+  }
+  // New runs are drawn only in whole frames (a layer must hold all of its part of the frame),
+  // out of the stretches still in this frame and the one before, apart from the runs kept.
+  if (!damage_.full() || n == 0) return;
+  ChangeSpans both = changes;
+  both.add(lastChanges_);
+  const auto stretches = both.stillStretches(n);
+  // A run that now lies in a longer still stretch (what moved beside it has stopped) is drawn
+  // again as the whole stretch.
+  std::erase_if(runs_, [&](Run& run) {
+    for (const auto& [a, b] : stretches)
+      if (a <= run.a && run.b <= b && b - a > run.b - run.a) {
+        dropRun(run);
+        return true;
+      }
+    return false;
+  });
+  if (runs_.size() >= kMaxLayers) return;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pieces;
+  for (auto [a, b] : stretches) {
+    for (const Run& run : runs_) {
+      if (run.b <= a || run.a >= b) continue;
+      if (run.a > a) pieces.push_back({a, run.a});
+      a = std::max(a, run.b);
+    }
+    if (a < b) pieces.push_back({a, b});
+  }
+  std::erase_if(pieces, [](const auto& p) { return p.second - p.first < kLayerMinObjects; });
+  // The longest first, as many as there are layers left, then back in order.
+  std::sort(pieces.begin(), pieces.end(), [](const auto& x, const auto& y) { return x.second - x.first > y.second - y.first; });
+  if (pieces.size() > kMaxLayers - runs_.size()) pieces.resize(kMaxLayers - runs_.size());
+  for (const auto& [a, b] : pieces) {
+    Compositor::Texture* layer = c_->newLayer();
+    if (!layer) return;
+    Run run;
+    run.first = order[a];
+    run.firstLife = run.first->lifeToken();
+    if (b < n) {
+      run.next = order[b];
+      run.nextLife = run.next->lifeToken();
+    }
+    run.layer = layer;
+    run.bottom = a == 0;
+    run.a = a;
+    run.b = b;
+    run.making = true;
+    runs_.insert(std::upper_bound(runs_.begin(), runs_.end(), a, [](std::uint32_t v, const Run& r) { return v < r.a; }),
+                 std::move(run));
+  }
 }
 
-void SdlCanvas::forgetLayer() {
-  layer_ = {};
-  c_->dropLayer();
+void SdlCanvas::passRuns(std::uint32_t place) {
+  while (nextRun_ < runs_.size()) {
+    Run& run = runs_[nextRun_];
+    if (!run.making) {
+      if (place < run.a) return;
+      drawRun(run);
+      ++nextRun_;
+      continue;
+    }
+    // Drawn this frame: what lies in it is drawn into its layer (the bottom run is the frame
+    // itself, kept as it stands when the walk leaves it).
+    if (!run.begun) {
+      if (place < run.a) return;
+      if (!run.bottom) c_->beginLayer(run.layer);
+      run.begun = true;
+      run.calls = drawCalls_;
+    }
+    if (place < run.b) return;
+    run.calls = drawCalls_ - run.calls;
+    if (run.bottom) {
+      c_->snapshot(run.layer);
+    } else {
+      c_->endLayer();
+      drawRun(run);
+      --runsUsed_;  // drawn on the frame once, as it would have been
+    }
+    ++nextRun_;
+  }
+}
+
+void SdlCanvas::drawRun(Run& run) {
+  // Laid over the whole rectangle being drawn, whatever clip the walk is inside.
+  c_->setClip(&clips_.front());
+  c_->drawLayer(run.layer, clips_.front(), run.bottom);
+  applyClip();
+  skipUntil_ = std::max(skipUntil_, run.b);
+  ++runsUsed_;
+}
+
+void SdlCanvas::dropRun(Run& run) {
+  if (run.layer) c_->destroy(run.layer);
+  run.layer = nullptr;
+}
+
+void SdlCanvas::forgetRuns() {
+  for (Run& run : runs_) dropRun(run);
+  runs_.clear();
+  nextRun_ = 0;
+  skipUntil_ = 0;
 }
 
 void SdlCanvas::settleLater(const DisplayObject& o) {
@@ -405,12 +527,12 @@ void SdlCanvas::walk(DisplayObject& o, const Transform& parentWorld, double alph
   // everything is).
   if (!dry_ && DamageTracker::painted(o).intersected(clips_.back()).empty()) return;
   const std::uint32_t order = DamageTracker::paintOrder(o);
-  if (!dry_ && order >= keepAt_) keepLayerAt(o);
+  if (!dry_) passRuns(order);
   const DisplayObject* mask = o.mask();
   if (mask) pushClip(mask->worldBounds());
   if (!clips_.back().empty()) {
-    // What comes before the layer's top is in the layer: only its place in the tree is walked.
-    if (dry_ || order >= skipBefore_) o.draw(*this, world, a, t);
+    // What lies in a run drawn from its layer is only walked, for the places of what follows.
+    if (dry_ || order >= skipUntil_) o.draw(*this, world, a, t);
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) walk(*ch, world, a, t);
   }

@@ -143,21 +143,35 @@ class SdlCanvas final : public Canvas {
   void evictStale();
   void destroyTexture(Compositor::Texture*& tex, int w, int h);
 
-  // The layer (Compositor::keepLayer): when whole frames follow one another with nothing changing
-  // under some object (a veil fading over a still screen, a card sliding in, an effect playing
-  // over the board), what is drawn before that object is put aside once, and each frame after
-  // starts from it instead of drawing all of it again, for as long as nothing before it changes.
-  void keepLayerAt(const DisplayObject& o);
-  void forgetLayer();
-  struct Layer {
-    const DisplayObject* top = nullptr;  // the first object not in it
-    std::weak_ptr<void> life;
+  // Layers (Compositor::newLayer). While whole frames follow one another with part of the
+  // order of drawing holding still (a veil fading over a still screen, an effect playing over
+  // the board, an animation under a still board), each still run of it is drawn once into a
+  // layer of its own, and the frames after draw the run with one copy of its layer for as long
+  // as nothing in it changes. The bottom run is the frame itself as it stood when the walk left
+  // the run (laid back with a plain copy); the others are laid over what is under them.
+  struct Run {
+    DisplayObject* first = nullptr;  // its first object
+    std::weak_ptr<void> firstLife;
+    DisplayObject* next = nullptr;  // the first object after it (null: it runs to the end)
+    std::weak_ptr<void> nextLife;
+    Compositor::Texture* layer = nullptr;
+    bool bottom = false;
+    std::uint32_t a = 0, b = 0;  // its objects this frame: a..b-1 in the order of drawing
+    bool making = false;         // drawn into its layer this frame
+    bool begun = false;
+    std::uint64_t calls = 0;     // copies in it
   };
-  Layer layer_;
-  std::uint32_t skipBefore_ = 0;  // drawing from the layer: what comes before this place is in it
-  std::uint32_t keepAt_ = DamageTracker::kNoChange;  // a whole frame: the layer is kept here
-  bool lastFull_ = false;
-  bool fromLayer_ = false;
+  void planRuns(const ChangeSpans& changes);
+  // The walk has come to this place in the order of drawing: the runs before it are drawn.
+  void passRuns(std::uint32_t place);
+  void drawRun(Run& run);
+  void dropRun(Run& run);
+  void forgetRuns();
+  std::vector<Run> runs_;       // in the order of drawing, apart
+  std::size_t nextRun_ = 0;     // drawing a rectangle: the next run to come to
+  std::uint32_t skipUntil_ = 0; // ... and what lies before this place is in a layer drawn
+  ChangeSpans lastChanges_;     // the last frame's changes, to judge what holds still
+  std::size_t runsUsed_ = 0;
   std::uint64_t layersKept_ = 0;
 
   std::unique_ptr<Compositor> c_;
