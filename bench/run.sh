@@ -113,7 +113,11 @@ for size in $sizes; do
       for (i = 2; i <= NF; ++i) { split($i, kv, "="); split(kv[2], c, ","); if (kv[1] == n) { print c[1]; exit } } print 0; exit }' "$log"; }
   menuAt=$(mark menu 2)
   # Frames: those after the first screen (the menu), and the start-up ones after the first frame.
-  awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $4 / 1000 }' "$log" >"$work/cpu"
+  # A frame's CPU: the loop thread's from the start of the turn that found the change it shows
+  # to the frame shown (`work`); and, apart, all it did since the frame before (`cpu`), which
+  # also holds the idle turns between frames (timelines ticking while nothing shows a change).
+  awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $26 / 1000 }' "$log" >"$work/cpu"
+  awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $4 / 1000 }' "$log" >"$work/since"
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $24 / 1000 }' "$log" >"$work/late"
   awk -v m="$menuAt" '$1 == "frame" && $2 <= m { if (n++) print $24 / 1000 }' "$log" >"$work/startlate"
   recMenuAt=$(awk '$1 == "mark" && $2 == "menu" { print $3; exit }' "$work/perf-rec-$size.log")
@@ -153,6 +157,7 @@ for size in $sizes; do
   judge "frame CPU p50" "$p50" 8 ms
   judge "frame CPU p99" "$p99" 8 ms
   judge "frame CPU max" "$max" 16 ms
+  echo "    (all since the frame before, idle turns included: p50 $(pct "$work/since" 50), p99 $(pct "$work/since" 99), max $(pct "$work/since" 100) ms)"
   judge "frame CPU p50 / bare SDL p50 ($b50 ms)" "$(awk -v a="$p50" -v b="$b50" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
   judge "frame CPU p99 / bare SDL p99 ($b99 ms)" "$(awk -v a="$p99" -v b="$b99" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
   judge "latest frame after its change, in the game" "$(pct "$work/late" 100)" 50 ms

@@ -130,10 +130,11 @@ void PerfLog::frame(const Frame& f) {
   char line[320];
   std::snprintf(line, sizeof line,
                 "frame %lld cpu %lld wall %lld draw %lld rects %zu pixels %.0f calls %llu full %d moving %d textures "
-                "%zu bytes %zu late %lld\n",
+                "%zu bytes %zu late %lld work %lld\n",
                 static_cast<long long>(f.at), static_cast<long long>(f.cpu), static_cast<long long>(f.wall),
                 static_cast<long long>(f.draw), f.rects, f.pixels, static_cast<unsigned long long>(f.calls),
-                f.full ? 1 : 0, f.moving ? 1 : 0, f.textures, f.bytes, static_cast<long long>(f.late));
+                f.full ? 1 : 0, f.moving ? 1 : 0, f.textures, f.bytes, static_cast<long long>(f.late),
+                static_cast<long long>(f.work));
   write(line);
 }
 

@@ -13,8 +13,11 @@ namespace platform {
 //
 // Lines, all times in microseconds since the log was opened:
 //   frame T cpu CPU wall WALL draw DRAW rects N pixels P calls C full 0|1 moving 0|1 textures K bytes B
-//         late LATE   (LATE: from the start of the turn that first found a change to show, to
-//                      this frame: how long the picture lagged behind the game)
+//         late LATE work WORK
+//              (CPU: since the frame before, everything included, the idle turns between frames
+//               too; LATE: from the start of the turn that first found a change to show, to this
+//               frame: how long the picture lagged behind the game; WORK: the loop thread's CPU
+//               over that same time: what making this frame cost)
 //   mark NAME T thread THREAD_CPU process PROCESS_CPU rss RSS_KB peak PEAK_KB
 //   sections NAME=CPU,CALLS ...          (after each mark: the totals so far)
 //   section NAME cpu CPU calls N         (at the end, one line each)
@@ -50,6 +53,7 @@ class PerfLog {
     std::size_t textures = 0;
     std::size_t bytes = 0;
     std::int64_t late = 0;   // since the change it shows was first found
+    std::int64_t work = 0;   // the loop thread's CPU since then
   };
   static void frame(const Frame& f);
 

@@ -129,6 +129,7 @@ class Driver {
     if (PerfLog::enabled()) cpuAtFrame_ = PerfLog::threadCpuUs();
     while (!loop.quitting()) {
       const auto begin = Clock::now();
+      const std::int64_t cpuAtBegin = PerfLog::enabled() ? PerfLog::threadCpuUs() : 0;
       SDL_Event e;
       {
         PerfLog::Section timed("events");
@@ -142,18 +143,22 @@ class Driver {
       const auto ran = Clock::now();
 
       FramePacer::State s = state();
-      if (s.needsDraw && s.visible && !wanted_) wanted_ = begin;
+      if (s.needsDraw && s.visible && !wanted_) {
+        wanted_ = begin;
+        cpuAtWanted_ = cpuAtBegin;
+      }
       if (pacer_.drawNow(s)) {
         const bool drew = rt_.renderFrame();  // with vsync this waits for the refresh
         pacer_.drew(loop.now());
         const auto shown = Clock::now();
         const double late = drew && wanted_ ? msBetween(*wanted_, shown) : 0;
+        const std::int64_t workFrom = wanted_ ? cpuAtWanted_ : cpuAtBegin;
         wanted_.reset();  // drawn, or nothing to show after all
         if (debug_.timing) {
           s = state();
           if (drew) timing_.presented(shown, s.tweening, late);
         }
-        if (drew && PerfLog::enabled()) logFrame(begin, ran, late);
+        if (drew && PerfLog::enabled()) logFrame(begin, ran, late, workFrom);
       } else if (debug_.timing && !s.tweening) {
         timing_.idle();
       }
@@ -182,9 +187,9 @@ class Driver {
   }
 
  private:
-  // For the benchmarks (VI_PERF_LOG): what this frame cost the loop's thread, everything it did
-  // since the last frame was presented included.
-  void logFrame(Clock::time_point begin, Clock::time_point ran, double lateMs) {
+  // For the benchmarks (VI_PERF_LOG): what this frame cost the loop's thread, from the turn that
+  // found its change (`work`), and everything it did since the last frame was presented (`cpu`).
+  void logFrame(Clock::time_point begin, Clock::time_point ran, double lateMs, std::int64_t workFrom) {
     const auto end = Clock::now();
     const std::int64_t cpu = PerfLog::threadCpuUs();
     const RenderStats st = rt_.renderer().stats();
@@ -202,6 +207,7 @@ class Driver {
     f.textures = st.cachedTextures;
     f.bytes = st.cachedBytes;
     f.late = static_cast<std::int64_t>(lateMs * 1000);
+    f.work = cpu - workFrom;
     PerfLog::frame(f);
     cpuAtFrame_ = cpu;
   }
@@ -329,6 +335,7 @@ class Driver {
   bool visible_ = true;
   bool still_ = false;
   std::int64_t cpuAtFrame_ = 0;
+  std::int64_t cpuAtWanted_ = 0;  // the loop thread's CPU at the start of that turn
   std::optional<Clock::time_point> wanted_;  // the start of the turn that first found a change to show
 };
 
