@@ -146,7 +146,7 @@ for size in $sizes; do
   b99=$(pct "$work/barecpu" 99)
   peak=$(awk '$1 == "mark" { p = $11 } END { printf "%.1f", p / 1024 }' "$log")
   cache=$(awk '$1 == "frame" && $22 > m { m = $22 } END { printf "%.1f", m / 1048576 }' "$log")
-  limit=$(awk -v w="$w" -v h="$h" 'BEGIN { l = 14 * w * h * 4; if (l < 24 * 1048576) l = 24 * 1048576; printf "%.1f", l / 1048576 }')
+  limit=$(awk -v w="$w" -v h="$h" 'BEGIN { l = 16 * w * h * 4; if (l < 24 * 1048576) l = 24 * 1048576; printf "%.1f", l / 1048576 }')
   frames=$(wc -l <"$work/cpu")
 
   echo "$size: the whole game in a window ($frames frames after the menu, $(wc -l <"$work/barecpu") replayed bare)"

@@ -179,7 +179,11 @@ void SvgDocument::clearCache() { cache().clear(); }
 
 void SvgDocument::render(cairo_t* cr) const {
   if (!ok_) return;
-  if (!handle_ && !(handle_ = build(file_))) {
+  if (!handle_) {
+    PerfLog::Section timed("svg");
+    handle_ = build(file_);
+  }
+  if (!handle_) {
     ok_ = false;  // said once; drawn as nothing from now on
     return;
   }

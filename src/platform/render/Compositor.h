@@ -60,7 +60,9 @@ class Compositor {
   virtual void snapshot(Texture* layer) { (void)layer; }
   // Everything drawn from now until endLayer() goes into the layer, cleared first.
   virtual void beginLayer(Texture* layer) { (void)layer; }
-  virtual void endLayer() {}
+  // Back to the output, the layer laid over `area` (inside the clip). The benchmarks' record
+  // has what went into the layer as drawn on the output, and the layer's pixels from here on.
+  virtual void endLayer(const Rect& area) { (void)area; }
   // The layer over `area` (whole pixels, inside the clip): copied when it is a snapshot, else
   // laid over what is there.
   virtual void drawLayer(Texture* layer, const Rect& area, bool snapshot) {

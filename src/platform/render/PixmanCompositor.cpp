@@ -66,7 +66,10 @@ class Pixman final : public PixmanCompositor {
   }
 
   void retarget(const PixelTarget& t) override {
-    endLayer();
+    if (drawingInto_) {
+      target_ = frame_;
+      drawingInto_ = nullptr;
+    }
     if (frame_) pixman_image_unref(frame_);
     frame_ = pixman_image_create_bits(t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, t.width, t.height, t.pixels,
                                       t.pitch);
@@ -94,9 +97,13 @@ class Pixman final : public PixmanCompositor {
     target_ = layer->image;
     drawingInto_ = layer;
   }
-  void endLayer() override {
+  void endLayer(const Rect& area) override {
     if (!drawingInto_) return;
     target_ = frame_;
+    const Box b = rounded(area).cut(clip_);
+    if (!b.empty())
+      pixman_image_composite32(PIXMAN_OP_OVER, drawingInto_->image, nullptr, target_, b.x0, b.y0, 0, 0, b.x0, b.y0,
+                               b.x1 - b.x0, b.y1 - b.y0);
     // The record replays what went into the layer as drawn on the frame; its pixels, straight,
     // are what it draws the layer with from now on.
     if (rec_) {

@@ -31,7 +31,7 @@ constexpr std::uint64_t kKeepFrames = 180;
 constexpr std::uint64_t kSweepEvery = 30;
 // The textures kept, in bytes: this many whole frames of the output (the screens on show and
 // those prepared behind a loader fit), and never less than the floor.
-constexpr double kFramesKept = 14;
+constexpr double kFramesKept = 16;
 constexpr std::size_t kMinBytes = 24u << 20;
 // An object whose on-screen size keeps changing (a scale tween, a pulsing button) is drawn
 // from the texture of the nearest size, stretched, and rasterised afresh only once its size
@@ -352,9 +352,9 @@ void SdlCanvas::passRuns(std::uint32_t place) {
     if (run.bottom) {
       c_->snapshot(run.layer);
     } else {
-      c_->endLayer();
-      drawRun(run);
-      --runsUsed_;  // drawn on the frame once, as it would have been
+      c_->setClip(&clips_.front());
+      c_->endLayer(clips_.front());
+      applyClip();
     }
     ++nextRun_;
   }
