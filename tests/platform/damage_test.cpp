@@ -398,6 +398,35 @@ TEST_P(Damage, ATweenDrawsEachStepAndNothingOnceItEnds) {
   EXPECT_FALSE(render());
 }
 
+TEST_P(Damage, ADrawingSettlingAtANewSizeIsNotDrawnAgainWhileOtherThingsChangeUntilItIsDrawnAfresh) {
+  Symbol* big = symbol("halves.svg", 20, 20);
+  auto* dot = add(std::make_unique<Shape>(8, 8, Color::fromHex(0xFFFFFF)), 400, 300);
+  ASSERT_TRUE(render());
+  while (render()) {
+  }
+  // A scale tween's last steps: drawn stretched from the texture it has.
+  for (int i = 1; i <= 3; ++i) {
+    big->setScale(1 + 0.03 * i);
+    ASSERT_TRUE(render());
+  }
+  const auto rasterised = renderer().stats().rasterised;
+  // Its size holds now; something small keeps moving elsewhere. The frames drawn for it do not
+  // draw the big drawing again as it was, and it is drawn afresh at its size after a few.
+  int frames = 0;
+  while (renderer().stats().rasterised == rasterised && frames < 12) {
+    dot->setX(dot->x() > 400 ? 396 : 404);
+    ASSERT_TRUE(render());
+    ++frames;
+    if (renderer().stats().rasterised == rasterised) {
+      EXPECT_LE(renderer().stats().damagedPixels, 40.0 * 40.0);
+    }
+  }
+  EXPECT_EQ(renderer().stats().rasterised, rasterised + 1);
+  EXPECT_LE(frames, 6);
+  EXPECT_EQ(differenceFromWholeFrame(), "");
+  EXPECT_FALSE(renderer().wantsFrame());
+}
+
 TEST_P(Damage, AResizeOrARequestDrawsEverything) {
   symbol("disc.svg", 0, 0);
   ASSERT_TRUE(render());

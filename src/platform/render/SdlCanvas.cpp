@@ -193,12 +193,25 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   collectMasks(stage);
   tracker_.collect(stage, output_, full, masks_, damage_);
   ChangeSpans changes = tracker_.changes();
-  // Art that was drawn stretched is drawn again, until its size has settled.
-  for (const Pending& p : std::exchange(settling_, {}))
-    if (!p.life.expired() && !DamageTracker::painted(*p.object).empty()) {
-      damage_.add(DamageTracker::painted(*p.object));
-      changes.object(DamageTracker::paintOrder(*p.object));
+  // Art that was drawn stretched is drawn again, until its size has settled. While other things
+  // change, a frame drawn anyway counts towards its settling without drawing it again where it
+  // would look the same (a big drawing growing under a tween would otherwise draw the whole
+  // screen at every refresh between the steps of its timeline).
+  const bool drawnAnyway = !damage_.empty() || !extra_.empty();
+  for (const Pending& p : std::exchange(settling_, {})) {
+    if (p.life.expired() || DamageTracker::painted(*p.object).empty()) continue;
+    Seen* seen = nullptr;
+    if (auto it = seen_.find(p.object); it != seen_.end() && sameOwner(it->second.life, p.object->lifeToken()))
+      seen = &it->second;
+    if (drawnAnyway && seen && seen->stable + 1 < kSettleFrames && seen->frame != frame_ + 1) {
+      ++seen->stable;
+      seen->frame = frame_ + 1;  // this frame, about to be drawn
+      settling_.push_back(p);
+      continue;
     }
+    damage_.add(DamageTracker::painted(*p.object));
+    changes.object(DamageTracker::paintOrder(*p.object));
+  }
   for (const Rect& r : std::exchange(extra_, {})) {
     damage_.add(r.intersected(output_));
     changes.all();  // drawn over from outside: nothing says what is still as it was
