@@ -148,6 +148,7 @@ void Game::gameOver() {
   if (gameView_) gameView_->endOfGame();
   if (sound_) sound_->stopInGameSound();
   if (tracking_) tracking_->trackEvent("Game Play", "Game - End", "Game - End - " + level());
+  if (panels_) panels_->prepareEndPanel();
   endPanelDelay = platform::Runtime::current().loop().delay(kEndPanelDelay, [this] {
     if (panels_) panels_->showEndPanel();
   });

@@ -188,6 +188,12 @@ void Panels::pausePanelClosed() {
 
 // --- the end screen ------------------------------------------------------------------------------
 
+void Panels::prepareEndPanel() {
+  // Shown in a moment: its art, which a whole game's may have pushed out of memory, is rasterised
+  // again meanwhile, off the loop.
+  if (endView_ && endView_->parent()) platform::Runtime::current().renderer().prepareAhead(*endView_);
+}
+
 void Panels::showEndPanel() {
   ++endPanelRequests_;
   if (timer_) timer_->stopTimer();

@@ -47,6 +47,8 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   void showPausePanel(const std::string& event = "");
   // Opens the end screen (the game flow asks for it 100 ms after game over).
   void showEndPanel();
+  // The game has ended: the end screen comes next.
+  void prepareEndPanel();
   // Slides the named panels away: "help", "pause", "info", "level", "end", "gameOver", "shop".
   void closePanel(const std::string& name);
 
