@@ -186,6 +186,7 @@ prime "$storage"
 SDL_VIDEODRIVER=offscreen VI_RENDERER=pixman VI_PERF_LOG="$work/many.log" "$game" --headless --seed 7 --window 640x1136 \
   --script "$work/many.txt" --storage-dir "$storage" >"$work/many.out" 2>&1 ||
   { grep -v "going on" "$work/many.out" >&2; echo "bench: the games did not play through" >&2; exit 1; }
+keep "$work/many.log"
 early=$(( games < 5 ? 1 : 5 ))
 rss() { awk -v n="game-$1" '$1 == "mark" && $2 == n { printf "%.1f", $9 / 1024 }' "$work/many.log"; }
 a=$(rss "$early")

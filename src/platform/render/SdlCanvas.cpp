@@ -863,8 +863,8 @@ void SdlCanvas::evictStale() {
     }
   }
   if (bytes_ <= maxBytes_) return;
-  // Still too much: down to a little under the bound (what goes now may well be drawn again),
-  // drop what was shown and has gone first, the cheap art before the costly,
+  // Still too much: down to three quarters of the bound, drop what was shown and has gone
+  // first, the cheap art before the costly,
   // each the least recently drawn first; then what was prepared for screens to come, the last
   // queued first (screens are queued in the order they come, so the one about to show keeps its
   // art); never what is on screen now.
@@ -890,7 +890,7 @@ void SdlCanvas::evictStale() {
     return a.lastUsed < b.lastUsed;
   });
   for (Victim& v : order) {
-    if (bytes_ <= maxBytes_ * 9 / 10) break;
+    if (bytes_ <= maxBytes_ * 3 / 4) break;
     destroyTexture(*v.tex, v.w, v.h);
   }
   for (auto it = symbols_.begin(); it != symbols_.end();) {
