@@ -182,23 +182,17 @@ def simplify(values, tol, first, last):
     def still(k):
         return abs(values[k] - values[k - 1]) < 1e-9
 
+    def fits(i, e):  # a straight line from key i to key e
+        if abs(values[e] - values[i]) >= 1e-9 and any(still(k) for k in range(i + 1, e + 1)):
+            return False
+        return all(abs(values[i] + (values[e] - values[i]) * (k - i) / (e - i) - values[k]) <= tol
+                   for k in range(i + 1, e))
+
     keys = [first]
     i = first
     while i < last:
         j = i + 1
-        while j + 1 <= last:
-            ok = True
-            flat = abs(values[j + 1] - values[i]) < 1e-9
-            for k in range(i + 1, j + 2):
-                if still(k) and not flat:
-                    ok = False
-                    break
-                if k == j + 1: break
-                t = (k - i) / (j + 1 - i)
-                if abs(values[i] + (values[j + 1] - values[i]) * t - values[k]) > tol:
-                    ok = False
-                    break
-            if not ok: break
+        while j + 1 <= last and fits(i, j + 1):
             j += 1
         keys.append(j)
         i = j
