@@ -4,10 +4,11 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
-#include <cstring>
-#include <optional>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "platform/system/Assets.h"
@@ -163,9 +164,11 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::string& artPath)
       s = intrinsicSize(doc->handle_);  // other units, percentages: the SVG library knows
     }
     if (s.width <= 0 || s.height <= 0 || !std::isfinite(s.width) || !std::isfinite(s.height)) {
-      if (doc->handle_) trace("svg: no usable size in " + file.string());
-      if (doc->handle_) g_object_unref(doc->handle_);
-      doc->handle_ = nullptr;
+      if (doc->handle_) {
+        trace("svg: no usable size in " + file.string());
+        g_object_unref(doc->handle_);
+        doc->handle_ = nullptr;
+      }
     } else {
       doc->size_ = s;
       doc->ok_ = true;

@@ -58,7 +58,7 @@ class Compositor {
   virtual Texture* newLayer() { return nullptr; }
   // The frame as drawn so far, into the layer (laid back later with a plain copy).
   virtual void snapshot(Texture* layer) { (void)layer; }
-  // Everything drawn from now until endLayer() goes into the layer, cleared first.
+  // Everything drawn from now until endLayer() goes into the layer, a new one (transparent).
   virtual void beginLayer(Texture* layer) { (void)layer; }
   // Back to the output, the layer laid over `area` (inside the clip). The benchmarks' record
   // has what went into the layer as drawn on the output, and the layer's pixels from here on.

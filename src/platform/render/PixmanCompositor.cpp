@@ -93,17 +93,13 @@ class Pixman final : public PixmanCompositor {
   }
   void beginLayer(Texture* layer) override {
     if (!layer || target_ != frame_) return;
-    std::fill(layer->bits.begin(), layer->bits.end(), 0u);
-    target_ = layer->image;
+    target_ = layer->image;  // a new layer: transparent already
     drawingInto_ = layer;
   }
   void endLayer(const Rect& area) override {
     if (!drawingInto_) return;
     target_ = frame_;
-    const Box b = rounded(area).cut(clip_);
-    if (!b.empty())
-      pixman_image_composite32(PIXMAN_OP_OVER, drawingInto_->image, nullptr, target_, b.x0, b.y0, 0, 0, b.x0, b.y0,
-                               b.x1 - b.x0, b.y1 - b.y0);
+    lay(*drawingInto_, area, false);
     // The record replays what went into the layer as drawn on the frame; its pixels, straight,
     // are what it draws the layer with from now on.
     if (rec_) {
@@ -115,11 +111,8 @@ class Pixman final : public PixmanCompositor {
   }
   void drawLayer(Texture* layer, const Rect& area, bool snapshot) override {
     if (!layer || !target_) return;
-    const Box b = rounded(area).cut(clip_);
     if (rec_) recordCopy(*rec_, layer, {0, 0, double(layer->w), double(layer->h)}, Transform{}, 255, Color{}, !snapshot);
-    if (b.empty()) return;
-    pixman_image_composite32(snapshot ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, layer->image, nullptr, target_, b.x0, b.y0, 0,
-                             0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    lay(*layer, area, snapshot);
   }
 
   bool wantsStraight() const override { return false; }
@@ -268,6 +261,13 @@ class Pixman final : public PixmanCompositor {
   }
 
  private:
+  // A layer over the area of the output it covers, inside the clip: copied, or laid over.
+  void lay(const Texture& layer, const Rect& area, bool copied) {
+    const Box b = rounded(area).cut(clip_);
+    if (b.empty() || !target_) return;
+    pixman_image_composite32(copied ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, layer.image, nullptr, target_, b.x0, b.y0, 0, 0,
+                             b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+  }
   static void dropMirrors(Texture& t) {
     for (auto& m : t.mirrored)
       if (m) {

@@ -244,7 +244,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   // Runs drawn for the first time are kept if they hold enough to be worth their layer.
   for (std::size_t i = 0; i < runs_.size();) {
     Run& run = runs_[i];
-    if (run.making && drawCalls_ > 0 && run.calls < kLayerMinCalls) {
+    if (run.making && run.calls < kLayerMinCalls) {
       dropRun(run);
       runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -301,14 +301,18 @@ void SdlCanvas::planRuns(const ChangeSpans& changes) {
   const auto stretches = both.stillStretches(n);
   // A run that now lies in a longer still stretch (what moved beside it has stopped) is drawn
   // again as the whole stretch.
-  std::erase_if(runs_, [&](Run& run) {
-    for (const auto& [a, b] : stretches)
-      if (a <= run.a && run.b <= b && b - a > run.b - run.a) {
-        dropRun(run);
-        return true;
-      }
-    return false;
-  });
+  for (std::size_t i = 0; i < runs_.size();) {
+    Run& run = runs_[i];
+    const bool grown = std::any_of(stretches.begin(), stretches.end(), [&](const auto& s) {
+      return s.first <= run.a && run.b <= s.second && s.second - s.first > run.b - run.a;
+    });
+    if (!grown) {
+      ++i;
+      continue;
+    }
+    dropRun(run);
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   if (runs_.size() >= kMaxLayers) return;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pieces;
   for (auto [a, b] : stretches) {
@@ -358,10 +362,10 @@ void SdlCanvas::passRuns(std::uint32_t place) {
       if (place < run.a) return;
       if (!run.bottom) c_->beginLayer(run.layer);
       run.begun = true;
-      run.calls = drawCalls_;
+      run.callsBefore = drawCalls_;
     }
     if (place < run.b) return;
-    run.calls = drawCalls_ - run.calls;
+    run.calls = drawCalls_ - run.callsBefore;
     if (run.bottom) {
       c_->snapshot(run.layer);
     } else {

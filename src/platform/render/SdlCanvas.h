@@ -159,7 +159,8 @@ class SdlCanvas final : public Canvas {
     std::uint32_t a = 0, b = 0;  // its objects this frame: a..b-1 in the order of drawing
     bool making = false;         // drawn into its layer this frame
     bool begun = false;
-    std::uint64_t calls = 0;     // copies in it
+    std::uint64_t callsBefore = 0;  // the frame's copies when it began
+    std::uint64_t calls = 0;        // copies in it
   };
   void planRuns(const ChangeSpans& changes);
   // The walk has come to this place in the order of drawing: the runs before it are drawn.
