@@ -204,8 +204,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
     if (auto it = seen_.find(p.object); it != seen_.end() && sameOwner(it->second.life, p.object->lifeToken()))
       seen = &it->second;
     if (drawnAnyway && seen && seen->stable + 1 < kSettleFrames && seen->frame != frame_ + 1) {
-      ++seen->stable;
-      seen->frame = frame_ + 1;  // this frame, about to be drawn
+      heldIn(*seen, frame_ + 1);  // this frame, about to be drawn
       settling_.push_back(p);
       continue;
     }
@@ -632,14 +631,19 @@ int SdlCanvas::settled(const DisplayObject& o, int pw, int ph) {
     s.life = life;
   }
   if (s.pw == pw && s.ph == ph) {
-    if (s.frame != frame_) ++s.stable;
+    heldIn(s, frame_);
   } else {
     s.pw = pw;
     s.ph = ph;
     s.stable = 0;
+    s.frame = frame_;
   }
-  s.frame = frame_;
   return s.stable;
+}
+
+void SdlCanvas::heldIn(Seen& s, std::uint64_t frame) {
+  if (s.frame != frame) ++s.stable;
+  s.frame = frame;
 }
 
 bool SdlCanvas::rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const {

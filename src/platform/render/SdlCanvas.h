@@ -138,6 +138,8 @@ class SdlCanvas final : public Canvas {
   ObjectRaster& objectEntry(const DisplayObject& o);
   // Frames the object has been asking for this pixel size.
   int settled(const DisplayObject& o, int pw, int ph);
+  // It held its size in this frame too (counted once a frame).
+  static void heldIn(Seen& s, std::uint64_t frame);
   bool rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const;
   void evict();
   void evictStale();
