@@ -556,6 +556,33 @@ TEST_P(Layer, AFewCopiesAreNotWorthALayer) {
   }
 }
 
+TEST_P(Layer, ARunOfManyObjectsButFewCopiesIsTriedOnceWhileItHoldsStill) {
+  // A backdrop and a stack of empty groups under the veil: objects enough for a layer, copies
+  // too few to be worth one.
+  while (stage().numChildren() > 0) taken = stage().removeChild(stage().childAt(0));
+  add(std::make_unique<Shape>(480, 360, Color::fromHex(0x1B2A6B)), 0, 0);
+  auto* groups = add(std::make_unique<Container>(), 0, 0);
+  for (int i = 0; i < 9; ++i) groups->addChild(std::make_unique<Container>());
+  veil = add(std::make_unique<Shape>(480, 360, Color::fromHex(0x000000)), 0, 0);
+  ASSERT_TRUE(render());
+  const auto made = renderer().stats().layersMade;
+  for (int i = 0; i < 6; ++i) {
+    fade();
+    ASSERT_TRUE(render());
+    EXPECT_EQ(renderer().stats().layersHeld, 0u);
+  }
+  EXPECT_EQ(renderer().stats().layersMade, made + 1) << "found not worth it once, and not made again";
+  // Drawings put into the run make it worth a layer: it is tried again and kept.
+  for (int i = 0; i < 8; ++i) symbol("disc.svg", 20.0 + 50 * i, 100, static_cast<Container*>(groups->childAt(i)));
+  for (int i = 0; i < 4; ++i) {
+    fade();
+    ASSERT_TRUE(render());
+  }
+  EXPECT_EQ(renderer().stats().layersHeld, 1u);
+  EXPECT_EQ(renderer().stats().fromLayers, 1u);
+  EXPECT_EQ(differenceFromWholeFrame(kRounding), "");
+}
+
 std::string compositingName(const ::testing::TestParamInfo<Compositing>& info) {
   return info.param == Compositing::Pixman ? "Pixman" : "Sdl";
 }

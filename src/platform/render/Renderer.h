@@ -25,6 +25,7 @@ struct RenderStats {
   double damagedPixels = 0;        // pixels they cover
   bool fullFrame = false;          // the last frame drew everything
   std::size_t fromLayers = 0;      // still runs of the last frame drawn from their layers
+  std::uint64_t layersMade = 0;    // layers drawn, in all (kept or found not worth it)
   std::uint64_t layersKept = 0;    // layers drawn and kept, in all
   std::size_t layersHeld = 0;      // layers held now
 };

@@ -179,6 +179,7 @@ RenderStats SdlCanvas::stats() const {
   s.damagedPixels = damage_.area();
   s.fullFrame = damage_.full();
   s.fromLayers = runsUsed_;
+  s.layersMade = layersMade_;
   s.layersKept = layersKept_;
   s.layersHeld = runs_.size();
   return s;
@@ -244,6 +245,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   for (std::size_t i = 0; i < runs_.size();) {
     Run& run = runs_[i];
     if (run.making && run.calls < kLayerMinCalls) {
+      cheap_.push_back({run.first, run.firstLife, run.next, run.nextLife});
       dropRun(run);
       runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -276,6 +278,11 @@ void SdlCanvas::planRuns(const ChangeSpans& changes) {
     if (k >= n || order[k] != o) return std::nullopt;  // not drawn this frame
     return k;
   };
+  // A stretch found too cheap is tried again once something in it changes.
+  std::erase_if(cheap_, [&](const Bounds& c) {
+    const auto a = placeOf(c.first, c.firstLife), b = placeOf(c.next, c.nextLife);
+    return !a || !b || *a >= *b || !changes.stillBetween(*a, *b);
+  });
   // The runs that still hold: the same first and next objects, nothing changed between them.
   std::uint32_t reached = 0;
   for (std::size_t i = 0; i < runs_.size();) {
@@ -322,13 +329,19 @@ void SdlCanvas::planRuns(const ChangeSpans& changes) {
     }
     if (a < b) pieces.push_back({a, b});
   }
-  std::erase_if(pieces, [](const auto& p) { return p.second - p.first < kLayerMinObjects; });
+  std::erase_if(pieces, [&](const auto& p) {
+    if (p.second - p.first < kLayerMinObjects) return true;
+    return std::any_of(cheap_.begin(), cheap_.end(), [&](const Bounds& c) {
+      return order[p.first] == c.first && (p.second < n ? order[p.second] == c.next : c.next == nullptr);
+    });
+  });
   // The longest first, as many as there are layers left, then back in order.
   std::sort(pieces.begin(), pieces.end(), [](const auto& x, const auto& y) { return x.second - x.first > y.second - y.first; });
   if (pieces.size() > kMaxLayers - runs_.size()) pieces.resize(kMaxLayers - runs_.size());
   for (const auto& [a, b] : pieces) {
     Compositor::Texture* layer = c_->newLayer();
     if (!layer) return;
+    ++layersMade_;
     Run run;
     run.first = order[a];
     run.firstLife = run.first->lifeToken();
@@ -393,6 +406,7 @@ void SdlCanvas::dropRun(Run& run) {
 void SdlCanvas::forgetRuns() {
   for (Run& run : runs_) dropRun(run);
   runs_.clear();
+  cheap_.clear();
   nextRun_ = 0;
   skipUntil_ = 0;
 }

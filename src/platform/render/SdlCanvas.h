@@ -164,6 +164,15 @@ class SdlCanvas final : public Canvas {
     std::uint64_t callsBefore = 0;  // the frame's copies when it began
     std::uint64_t calls = 0;        // copies in it
   };
+  // A stretch once drawn into a layer and found to hold too few copies to be worth one; it is not
+  // tried again while it stands unchanged between the same objects (it would cost a layer of the
+  // output's size made and thrown away at every frame).
+  struct Bounds {
+    DisplayObject* first = nullptr;
+    std::weak_ptr<void> firstLife;
+    DisplayObject* next = nullptr;
+    std::weak_ptr<void> nextLife;
+  };
   void planRuns(const ChangeSpans& changes);
   // The walk has come to this place in the order of drawing: the runs before it are drawn.
   void passRuns(std::uint32_t place);
@@ -171,11 +180,12 @@ class SdlCanvas final : public Canvas {
   void dropRun(Run& run);
   void forgetRuns();
   std::vector<Run> runs_;       // in the order of drawing, apart
+  std::vector<Bounds> cheap_;   // stretches too cheap for a layer, while they hold
   std::size_t nextRun_ = 0;     // drawing a rectangle: the next run to come to
   std::uint32_t skipUntil_ = 0; // ... and what lies before this place is in a layer drawn
   ChangeSpans lastChanges_;     // the last frame's changes, to judge what holds still
   std::size_t runsUsed_ = 0;
-  std::uint64_t layersKept_ = 0;
+  std::uint64_t layersMade_ = 0, layersKept_ = 0;
 
   std::unique_ptr<Compositor> c_;
   DrawRecord* rec_ = nullptr;
