@@ -11,6 +11,7 @@
 #include "platform/render/Compositor.h"
 #include "platform/render/DrawRecord.h"
 #include "platform/render/RasterWorker.h"
+#include "platform/render/TurnedCopy.h"
 #include "platform/system/DebugLog.h"
 
 namespace platform {
@@ -227,6 +228,15 @@ class Pixman final : public PixmanCompositor {
       f.m[1][1] = back.d;
       f.m[1][2] = back.ty;
       f.m[2][2] = 1;
+      if (!tinted && !axisAligned(world)) {
+        // Turned: drawn by our own loop, which pixman has no fast path for.
+        if (b.empty()) return;
+        const PixelsView to{pixman_image_get_data(target_), pixman_image_get_width(target_),
+                            pixman_image_get_height(target_), pixman_image_get_stride(target_) / 4};
+        drawTurned({t->bits.data(), t->w, t->h, t->w}, to, b.x0, b.y0, b.x1, b.y1,
+                   {back.a, back.b, back.c, back.d, back.tx, back.ty}, a);
+        return;
+      }
       pixman_transform_t fixed{};
       pixman_transform_from_pixman_f_transform(&fixed, &f);
       pixman_image_set_transform(t->image, &fixed);
