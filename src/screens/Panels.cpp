@@ -70,11 +70,20 @@ void Panels::showLevelPanel() {
   if (levelPanel_) levelPanel_->slideUp();
 }
 
+void Panels::prepareLevelPanel() {
+  // Its art, which the menu's and Zibbo's may have pushed out of memory since the loader prepared
+  // it, is rasterised again off the loop while he flies away (else its first frames stall on it).
+  if (levelPanel_ && levelPanel_->parent()) platform::Runtime::current().renderer().prepareAhead(*levelPanel_);
+}
+
 void Panels::levelPanelClosed() {
   if (gameView_)
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (menuView_) menuView_->fadeOutTitle();
   if (game_) game_->startGame();
+  // The pause card can come up at any moment of a game (a key, or the app sent away): its art
+  // is made ready again behind the game's first question.
+  if (pausePanel_ && pausePanel_->parent()) platform::Runtime::current().renderer().prepareAhead(*pausePanel_);
 }
 
 // --- help and information ------------------------------------------------------------------------

@@ -49,6 +49,8 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   void showEndPanel();
   // The game has ended: the end screen comes next.
   void prepareEndPanel();
+  // Zibbo has taken off from the menu: the level card comes up when he has gone.
+  void prepareLevelPanel();
   // Slides the named panels away: "help", "pause", "info", "level", "end", "gameOver", "shop".
   void closePanel(const std::string& name);
 

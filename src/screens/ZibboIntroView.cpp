@@ -163,6 +163,7 @@ void ZibboIntroView::takeOff() {
   currentlyAnimating = true;
   if (clip) clip->gotoAndPlay("takeOff");
   if (auto* p = parent()) p->bringToFront(this);
+  if (panels_) panels_->prepareLevelPanel();
 }
 
 void ZibboIntroView::takeOffComplete() {
