@@ -73,7 +73,7 @@ void Panels::showLevelPanel() {
 void Panels::prepareLevelPanel() {
   // Its art, which the menu's and Zibbo's may have pushed out of memory since the loader prepared
   // it, is rasterised again off the loop while he flies away (else its first frames stall on it).
-  if (levelPanel_ && levelPanel_->parent()) platform::Runtime::current().renderer().prepareAhead(*levelPanel_);
+  if (levelPanel_ && levelPanel_->parent()) platform::Runtime::current().renderer().prepareSoon(*levelPanel_);
 }
 
 void Panels::levelPanelClosed() {
@@ -81,9 +81,6 @@ void Panels::levelPanelClosed() {
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (menuView_) menuView_->fadeOutTitle();
   if (game_) game_->startGame();
-  // The pause card can come up at any moment of a game (a key, or the app sent away): its art
-  // is made ready again behind the game's first question.
-  if (pausePanel_ && pausePanel_->parent()) platform::Runtime::current().renderer().prepareAhead(*pausePanel_);
 }
 
 // --- help and information ------------------------------------------------------------------------
@@ -200,7 +197,7 @@ void Panels::pausePanelClosed() {
 void Panels::prepareEndPanel() {
   // Shown in a moment: its art, which a whole game's may have pushed out of memory, is rasterised
   // again meanwhile, off the loop.
-  if (endView_ && endView_->parent()) platform::Runtime::current().renderer().prepareAhead(*endView_);
+  if (endView_ && endView_->parent()) platform::Runtime::current().renderer().prepareSoon(*endView_);
 }
 
 void Panels::showEndPanel() {

@@ -455,6 +455,46 @@ TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the last queued was dropped and is drawn again";
 }
 
+// A screen about to show, prepared again after others (its art may have gone since loading),
+// keeps it over everything prepared for later, though it was queued last; art it already has,
+// shown before and gone since, is kept as well.
+TEST_F(Render, AScreenPreparedToShowSoonKeepsItsArtOverThoseQueuedBefore) {
+  auto screen = [&](const char* art, double size) {
+    Container* s = hiddenScreen(0, 0);
+    s->setScale(1500 / size);  // 8.6 MB each: two fit in 3/4 of the 24 MB bound
+    symbol(art, 0, 0, s);
+    return s;
+  };
+  Shape* ticker = add(std::make_unique<Shape>(10, 10, Color{255, 0, 0}), 600, 0);
+  auto frame = [&] {
+    ticker->setX(ticker->x() == 600 ? 610 : 600);
+    render();
+  };
+  Container* shownBefore = screen("disc.svg", 60);
+  shownBefore->setVisible(true);
+  frame();
+  shownBefore->setVisible(false);
+  frame();
+  Container* later = screen("halves.svg", 100);
+  Container* soon = screen("red.svg", 100);
+  renderer().prepareAhead(*later);
+  renderer().prepareSoon(*soon);
+  renderer().prepareSoon(*shownBefore);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().rasterised, 3u);
+  frame();  // 26 MB, over the bound: the screen prepared for later goes
+  EXPECT_LT(renderer().stats().cachedBytes, 25u << 20);
+  for (Container* s : {soon, shownBefore}) {
+    s->setVisible(true);
+    frame();
+    EXPECT_EQ(renderer().stats().rasterised, 3u) << "ready when shown";
+    s->setVisible(false);
+  }
+  later->setVisible(true);
+  frame();
+  EXPECT_EQ(renderer().stats().rasterised, 4u) << "the one for later was let go";
+}
+
 // Out of sight for a while, cheap art goes, but costly art (a drawing with a filter, or one a
 // third of a phone's screen big) stays, so that it comes back without a stall.
 TEST_F(Render, CostlyArtOutlivesItsTimeOutOfSightCheapArtDoesNot) {

@@ -59,6 +59,10 @@ class Renderer {
   // next objects for about `budget` (always one at least; one raster cannot be split), so that
   // a loader keeps moving while the screens behind it are made ready.
   virtual void prepareAhead(DisplayObject& root) { prepare(root); }
+  // The same for a screen about to show: queued before the rest, and its art kept over all else
+  // prepared when memory runs short (what is prepared ahead is otherwise let go the last queued
+  // first, since screens are queued at loading in the order they come).
+  virtual void prepareSoon(DisplayObject& root) { prepareAhead(root); }
   virtual bool preparing() const { return false; }
   virtual void prepareSome(Duration budget) { (void)budget; }
   // Everything queued, now (time that is not real has no frames to keep moving).

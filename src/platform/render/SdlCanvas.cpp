@@ -434,16 +434,17 @@ void SdlCanvas::touchShown(Stage& stage) {
       if (used.count(s.tex)) s.lastUsed = frame_;
 }
 
-void SdlCanvas::prepareAhead(DisplayObject& root) {
-  // Flattened now, parents first; rasterised in that order at their size when their turn comes.
+void SdlCanvas::prepareAhead(DisplayObject& root, bool soon) {
+  // Flattened now, parents first; rasterised in that order at their size when their turn comes
+  // (a screen about to show before everything queued).
   std::vector<Pending> more;
   auto add = [&](auto& self, DisplayObject& o) -> void {
-    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o});
+    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o, soon});
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) self(self, *ch);
   };
   add(add, root);
-  ahead_.insert(ahead_.begin(), more.rbegin(), more.rend());
+  ahead_.insert(soon ? ahead_.end() : ahead_.begin(), more.rbegin(), more.rend());
 }
 
 void SdlCanvas::prepareSome(Duration budget) {
@@ -460,11 +461,13 @@ void SdlCanvas::prepareSome(Duration budget) {
     const Pending p = ahead_.back();
     ahead_.pop_back();
     if (p.life.expired()) continue;
+    soonNow_ = p.soon;
     if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
     p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
     if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
+  soonNow_ = false;
   // A batch is done: the worker's pictures have gone into textures, and their pages can go back.
   if (!preparing()) malloc_trim(0);
 }
@@ -486,8 +489,15 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return true;
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
   if (auto it = symbols_.find(doc->id()); it != symbols_.end())
-    for (const auto& s : it->second)
-      if (s.w == pw && s.h == ph) return true;
+    for (auto& s : it->second)
+      if (s.w == pw && s.h == ph) {
+        if (soonNow_ && s.lastUsed != frame_) {  // kept now over what is prepared for later
+          s.prepared = true;
+          s.preparedAt = 0;
+        }
+        return true;
+      }
+  if (soonNow_) soonJobs_.push_back({doc->id(), pw, ph});
   if (!worker_.pending(doc->id(), pw, ph))
     worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(*doc, pw, ph)});
   return true;
@@ -500,6 +510,11 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
   while (!uploads_.empty() && (budget == Duration::max() || std::chrono::steady_clock::now() - t0 < budget)) {
     RasterWorker::Result r = std::move(uploads_.front());
     uploads_.erase(uploads_.begin());
+    const auto asked = std::find_if(soonJobs_.begin(), soonJobs_.end(), [&](const Job& j) {
+      return j.doc == r.job.doc && j.w == r.job.w && j.h == r.job.h;
+    });
+    const bool soon = asked != soonJobs_.end();
+    if (soon) soonJobs_.erase(asked);
     if (!r.ok) continue;
     auto& list = symbols_[r.job.doc];
     bool have = false;
@@ -512,7 +527,7 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     ++rasterised_;
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
     raster.prepared = true;
-    raster.preparedAt = ++preparedSeq_;
+    raster.preparedAt = soon ? 0 : ++preparedSeq_;
     raster.costly = r.job.costly;
     list.push_back(raster);
   }
@@ -717,7 +732,7 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     bool opaque = false;
     Compositor::Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
-    list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? ++preparedSeq_ : 0, costlyArt(*doc, pw, ph)});
+    list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? preparedRank() : 0, costlyArt(*doc, pw, ph)});
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
@@ -778,7 +793,7 @@ void SdlCanvas::drawText(const TextField& text, const Transform& world, double a
       text::draw(cr, text.markup(), text.text(), text.style(), box, fit);
       e.tex = endRaster(cr, tw, th, e.tex, &e.opaque);
       e.prepared = dry_;
-      if (dry_) e.preparedAt = ++preparedSeq_;
+      if (dry_) e.preparedAt = preparedRank();
       e.w = tw;
       e.h = th;
       e.local = {x0 / kx, y0 / ky, tw / kx, th / ky};
@@ -838,7 +853,7 @@ void SdlCanvas::drawGraphics(const Graphics& graphics, const Transform& world, d
     if (e.tex && !sized) destroyTexture(e.tex, e.w, e.h);
     e.tex = endRaster(cr, pw, ph, e.tex, &e.opaque);
     e.prepared = dry_;
-    if (dry_) e.preparedAt = ++preparedSeq_;
+    if (dry_) e.preparedAt = preparedRank();
     e.w = e.pw = pw;
     e.h = e.ph = ph;
     e.revision = graphics.revision();

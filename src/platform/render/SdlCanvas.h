@@ -56,8 +56,8 @@ class SdlCanvas final : public Canvas {
   bool wantsFrame() const { return !settling_.empty(); }
   // Rasterises what the subtree shows without drawing it (see Renderer::prepare).
   void prepare(DisplayObject& root);
-  // The same, a few objects at a time (see Renderer::prepareAhead).
-  void prepareAhead(DisplayObject& root);
+  // The same, a few objects at a time (see Renderer::prepareAhead and prepareSoon).
+  void prepareAhead(DisplayObject& root, bool soon = false);
   bool preparing() const { return !ahead_.empty() || !uploads_.empty() || worker_.busy(); }
   void prepareSome(Duration budget);
   void finishPreparing();
@@ -112,7 +112,16 @@ class SdlCanvas final : public Canvas {
   struct Pending {
     std::weak_ptr<void> life;
     DisplayObject* object;
+    bool soon = false;  // of a screen about to show (Renderer::prepareSoon)
   };
+  // The rank of art prepared now among what is prepared: the higher, the sooner it is let go.
+  std::uint64_t preparedRank() { return soonNow_ ? 0 : ++preparedSeq_; }
+  bool soonNow_ = false;  // preparing a screen about to show
+  struct Job {
+    std::uint64_t doc;
+    int w, h;
+  };
+  std::vector<Job> soonJobs_;  // on the worker for a screen about to show
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
   void settleLater(const DisplayObject& o);

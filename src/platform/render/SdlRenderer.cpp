@@ -67,6 +67,7 @@ class HeadlessRenderer final : public Renderer {
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  void prepareSoon(DisplayObject& root) override { canvas_->prepareAhead(root, true); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
   void finishPreparing() override { canvas_->finishPreparing(); }
@@ -260,6 +261,7 @@ class WindowRenderer final : public Renderer {
   RenderStats stats() const override { return canvas_->stats(); }
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
+  void prepareSoon(DisplayObject& root) override { canvas_->prepareAhead(root, true); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
   void finishPreparing() override { canvas_->finishPreparing(); }
