@@ -59,6 +59,7 @@ void LevelPanelView::slideUp() {
   if (sound_) {
     sound_->playMenuUpSound();
     sound_->playIntroSound();
+    sound_->prepareInGameSound();
   }
   slide_.up(*this, [this] { wireButtons(); });
 }

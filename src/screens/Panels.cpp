@@ -81,6 +81,10 @@ void Panels::levelPanelClosed() {
     if (auto* p = gameView_->parent()) p->bringToFront(gameView_);
   if (menuView_) menuView_->fadeOutTitle();
   if (game_) game_->startGame();
+  // The pause card can come up at any moment of a game (a key, or the app sent away): its art,
+  // which the menu's and the level card's may have pushed out of memory, is made ready again
+  // behind the first question and kept.
+  if (pausePanel_ && pausePanel_->parent()) platform::Runtime::current().renderer().prepareSoon(*pausePanel_);
 }
 
 // --- help and information ------------------------------------------------------------------------

@@ -182,6 +182,9 @@ void SoundControl::stopIntroSound() {
   request("stopIntroSound");
   stopMusic("intro");
 }
+void SoundControl::prepareInGameSound() {
+  if (auto* a = audio()) a->prepare(musicAsset("ingame"));
+}
 void SoundControl::playInGameSoundClip() {
   request("playInGameSoundClip");
   playMusic("ingame");

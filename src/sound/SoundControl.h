@@ -55,6 +55,9 @@ class SoundControl : public VezurIzavur, public SingleInstance<SoundControl> {
   // --- music (channelTwo); music that is already playing goes on without a restart ----------
   void playIntroSound();
   void stopIntroSound();
+  // The game's music is opened ahead (the level card is up), so that the first question's
+  // frame does not wait on it.
+  void prepareInGameSound();
   void playInGameSoundClip();
   void stopInGameSound();
   void playEndSound();

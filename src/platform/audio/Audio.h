@@ -31,6 +31,9 @@ class Audio {
   virtual bool isPlaying(ChannelId channel) const = 0;
   // Length of one play of the sound; 0 if unknown.
   virtual Duration length(const std::string& name) = 0;
+  // Makes a sound ready to start without a stall: a long one's stream opened (its decoder set
+  // up, 2-3 ms), a short one decoded. Nothing if it cannot be found.
+  virtual void prepare(const std::string& name) { (void)name; }
   // The "ambient" mode: mixes with other apps' sound and follows the device's silent switch.
   // Set it before the first sound plays.
   virtual void setAmbientMode(bool ambient) = 0;

@@ -244,6 +244,10 @@ class MixerAudio final : public Audio {
     return Duration(static_cast<std::int64_t>(std::llround(chunk->alen / frameBytes / freq * 1000.0)));
   }
 
+  void prepare(const std::string& name) override {
+    if (!loadStream(name)) load(name);
+  }
+
   std::optional<Duration> devicePosition() const override { return toDuration(clock_.frames.load()); }
 
   bool waitForDevice(Duration position, std::chrono::milliseconds realTimeout) override {
