@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
+// SSE2 where the processor has it (every x86-64); elsewhere, and with VI_TURNED_SCALAR, plain
+// C++ (the same results within a step of rounding).
+#if defined(__SSE2__) && !defined(VI_TURNED_SCALAR)
+#define VI_TURNED_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -19,7 +22,7 @@ inline std::uint32_t scaled(std::uint32_t p, std::uint32_t m) {
   return rb | ag;
 }
 
-#if defined(__SSE2__)
+#if defined(VI_TURNED_SSE2)
 // Two pixels side by side, as the low half of a vector.
 inline __m128i pairOf(std::uint32_t left, std::uint32_t right) {
   return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(left)), _mm_cvtsi32_si128(int(right)));
@@ -40,7 +43,7 @@ inline std::uint32_t blend(__m128i top, __m128i bottom, std::uint32_t fx, std::u
 }
 #endif
 
-#if !defined(__SSE2__)
+#if !defined(VI_TURNED_SSE2)
 // The four channels spread two to a 64-bit word, 32 bits apart, so that each can be weighed by
 // up to 16 bits without reaching the next.
 inline std::uint64_t redBlue(std::uint32_t p) { return (std::uint64_t(p & 0x00FF0000u) << 16) | (p & 0xFFu); }
@@ -115,7 +118,7 @@ void drawTurned(const PixelsView& from, const PixelsView& to, int x0, int y0, in
       if ((tl | tr | bl | br) == 0) continue;  // clear here
       std::uint32_t s = tl;
       if (tl != tr || tl != bl || tl != br) {
-#if defined(__SSE2__)
+#if defined(VI_TURNED_SSE2)
         const std::uint32_t fx = std::uint32_t(u >> 9) & 0x7F, fy = std::uint32_t(v >> 9) & 0x7F;
         s = p ? blend(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + from.stride)), fx, fy)
