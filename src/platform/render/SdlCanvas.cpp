@@ -733,6 +733,8 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
     Compositor::Texture* tex = endRaster(cr, pw, ph, nullptr, &opaque);
     if (!tex) return;
     list.push_back({pw, ph, tex, frame_, opaque, dry_, dry_ ? preparedRank() : 0, costlyArt(*doc, pw, ph)});
+    // A job for it taken back from the worker will not come back to be ranked.
+    std::erase_if(soonJobs_, [&](const Job& j) { return j.doc == doc->id() && j.w == pw && j.h == ph; });
     use = &list.back();
     if (rescale) rescaleMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
