@@ -348,6 +348,29 @@ TEST_F(Render, UnchangedArtIsNotRasterisedAgainAndSharedArtOnlyOnce) {
   EXPECT_EQ(renderer().stats().cachedTextures, 2u) << "the disc at the two sizes still shown, nothing else";
 }
 
+// Art growing under a tween (an effect's burst) gets each new size it needs from the worker: the
+// frame that needs one draws the nearest stretched, and the new size is drawn once it is ready.
+TEST_F(Render, ArtGrowingFastGetsItsNewSizeFromTheWorkerMeanwhileDrawnStretched) {
+  Symbol* a = symbol("disc.svg", 100, 100);
+  render();
+  for (double scale : {1.2, 1.4}) {  // stretched from the first size: near enough
+    a->setScale(scale);
+    render();
+  }
+  const auto before = renderer().stats().rasterised;
+  a->setScale(1.8);  // too far to stretch
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, before) << "not rasterised on the loop";
+  EXPECT_TRUE(renderer().wantsFrame()) << "drawn again when the new size has come";
+  renderer().finishPreparing();  // the worker's picture, taken
+  EXPECT_EQ(renderer().stats().rasterised, before + 1);
+  const auto cached = renderer().stats().cachedTextures;
+  render();
+  EXPECT_EQ(renderer().stats().rasterised, before + 1) << "drawn from it";
+  EXPECT_EQ(renderer().stats().cachedTextures, cached);
+  EXPECT_PIXEL(100 + 54, 100 + 54, kWhite) << "the disc's middle, at its new size";
+}
+
 TEST_F(Render, AScreenPreparedWhileHiddenShowsWithoutRasterising) {
   Container* next = hiddenScreen(700, 0);  // hidden, and still off to the right
   next->setScale(2);

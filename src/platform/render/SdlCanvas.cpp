@@ -217,6 +217,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
     changes.all();  // drawn over from outside: nothing says what is still as it was
   }
   if (damage_.empty()) return false;
+  if (!resizing_.empty()) takeFinishedRasters(std::chrono::milliseconds(2));
   planRuns(changes);
   lastChanges_ = std::move(changes);
 
@@ -479,6 +480,15 @@ void SdlCanvas::finishPreparing() {
   malloc_trim(0);
 }
 
+bool SdlCanvas::resizeElsewhere(const SvgDocument& doc, int pw, int ph) {
+  if (std::find(resizing_.begin(), resizing_.end(), doc.id()) != resizing_.end()) return true;  // one at a time
+  if (worker_.pending(doc.id(), pw, ph)) return false;  // queued for a screen to come: drawn here
+  const Size ds = doc.size();
+  worker_.submit({doc.id(), doc.file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(doc, pw, ph)});
+  resizing_.push_back(doc.id());
+  return true;
+}
+
 bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
   const SvgDocument* doc = symbol.document();
   // Art that sets text goes too: the worker's text has a font map of its own (Pango's default
@@ -515,6 +525,9 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     });
     const bool soon = asked != soonJobs_.end();
     if (soon) soonJobs_.erase(asked);
+    const auto resized = std::find(resizing_.begin(), resizing_.end(), r.job.doc);
+    const bool forNow = resized != resizing_.end();  // a new size of art on screen
+    if (forNow) resizing_.erase(resized);
     if (!r.ok) continue;
     auto& list = symbols_[r.job.doc];
     bool have = false;
@@ -526,7 +539,7 @@ void SdlCanvas::takeFinishedRasters(Duration budget) {
     bytes_ += static_cast<std::size_t>(r.job.w) * static_cast<std::size_t>(r.job.h) * 4;
     ++rasterised_;
     SymbolRaster raster{r.job.w, r.job.h, tex, frame_, r.opaque};
-    raster.prepared = true;
+    raster.prepared = !forNow;
     raster.preparedAt = soon ? 0 : ++preparedSeq_;
     raster.costly = r.job.costly;
     list.push_back(raster);
@@ -693,13 +706,19 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
   if (ds.width * d.sx < 0.25 || ds.height * std::abs(d.sy) < 0.25) return;
   const int pw = pixels(ds.width * d.sx, maxTexture_), ph = pixels(ds.height * std::abs(d.sy), maxTexture_);
 
+  // Whether its size was still changing before this frame (growing under a tween), not jumping
+  // after holding still.
+  const auto was = seen_.find(&symbol);
+  const bool wasChanging = was != seen_.end() && sameOwner(was->second.life, symbol.lifeToken()) &&
+                           was->second.pw > 0 && was->second.stable < kSettleFrames;
   const int stable = settled(symbol, pw, ph);
   const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
     return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
   });
+  const bool resizing = !dry_ && std::find(resizing_.begin(), resizing_.end(), doc->id()) != resizing_.end();
   if (waiting) {
     takeFinishedRasters();
-  } else if (worker_.pending(doc->id(), pw, ph) && (dry_ || !worker_.withdraw(doc->id(), pw, ph))) {
+  } else if (!resizing && worker_.pending(doc->id(), pw, ph) && (dry_ || !worker_.withdraw(doc->id(), pw, ph))) {
     // Under way on the worker, and wanted now: wait for it rather than draw it twice. One
     // still queued is drawn here instead, beside whatever the worker is drawing.
     worker_.waitFor(doc->id(), pw, ph);
@@ -718,6 +737,11 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
       if (!nearest || dist < best) nearest = &s, best = dist;
     }
     rescale = dry_ || rescaleNow(nearest->w, nearest->h, pw, ph, stable);
+    // Growing or shrinking fast (an effect's burst, a glow opening): the new size is drawn on the
+    // worker, while the nearest is drawn stretched for the frame or two that takes. A jump after
+    // holding still, and a size that has settled, are drawn here at once.
+    const bool growing = wasChanging && stable < kSettleFrames;
+    if (rescale && !dry_ && growing && resizeElsewhere(*doc, pw, ph)) rescale = false;
     if (!rescale) {
       use = nearest;
       settleLater(symbol);

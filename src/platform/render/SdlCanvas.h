@@ -20,6 +20,7 @@ namespace platform {
 class DisplayObject;
 class DrawRecord;
 class Stage;
+class SvgDocument;
 
 // Draws the display tree through a Compositor (SDL's renderer, or pixman on the processor);
 // every backend shares it.
@@ -122,6 +123,10 @@ class SdlCanvas final : public Canvas {
     int w, h;
   };
   std::vector<Job> soonJobs_;  // on the worker for a screen about to show
+  // Drawings being rasterised at a new size on the worker while the nearest size is drawn
+  // stretched (at most one size of each at a time).
+  std::vector<std::uint64_t> resizing_;
+  bool resizeElsewhere(const SvgDocument& doc, int pw, int ph);
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
   void settleLater(const DisplayObject& o);
