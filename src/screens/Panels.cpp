@@ -19,6 +19,13 @@
 
 namespace vz {
 
+namespace {
+// A card that will show in a moment, on the stage: its art made ready again and kept.
+void prepareSoon(platform::DisplayObject* card) {
+  if (card && card->parent()) platform::Runtime::current().renderer().prepareSoon(*card);
+}
+}  // namespace
+
 Panels::Panels() : SingleInstance<Panels>("Panels... use getInstance()") {}
 
 void Panels::setInstances(Config* config, LifeLines* lifeLines, Tracking* tracking, GameTimer* timer, Game* game, GameView* gameView, HelpPanelView* helpPanel, PanelBGView* panelBG, PausePanelView* pausePanel, InfoPanelView* infoPanel, LevelPanelView* levelPanel, Player* player, EndView* endView, MenuView* menuView) {
@@ -73,7 +80,7 @@ void Panels::showLevelPanel() {
 void Panels::prepareLevelPanel() {
   // Its art, which the menu's and Zibbo's may have pushed out of memory since the loader prepared
   // it, is rasterised again off the loop while he flies away (else its first frames stall on it).
-  if (levelPanel_ && levelPanel_->parent()) platform::Runtime::current().renderer().prepareSoon(*levelPanel_);
+  prepareSoon(levelPanel_);
 }
 
 void Panels::levelPanelClosed() {
@@ -84,7 +91,7 @@ void Panels::levelPanelClosed() {
   // The pause card can come up at any moment of a game (a key, or the app sent away): its art,
   // which the menu's and the level card's may have pushed out of memory, is made ready again
   // behind the first question and kept.
-  if (pausePanel_ && pausePanel_->parent()) platform::Runtime::current().renderer().prepareSoon(*pausePanel_);
+  prepareSoon(pausePanel_);
 }
 
 // --- help and information ------------------------------------------------------------------------
@@ -201,7 +208,7 @@ void Panels::pausePanelClosed() {
 void Panels::prepareEndPanel() {
   // Shown in a moment: its art, which a whole game's may have pushed out of memory, is rasterised
   // again meanwhile, off the loop.
-  if (endView_ && endView_->parent()) platform::Runtime::current().renderer().prepareSoon(*endView_);
+  prepareSoon(endView_);
 }
 
 void Panels::showEndPanel() {

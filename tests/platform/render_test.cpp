@@ -52,6 +52,21 @@ class Render : public ::testing::Test {
     c->setVisible(false);
     return add(std::move(c), x, y);
   }
+  // A hidden screen of one drawing 1500 pixels square (8.6 MB: two fit in 3/4 of the 24 MB
+  // texture bound); `size` is the drawing's own.
+  Container* bigScreen(const char* art, double size) {
+    Container* s = hiddenScreen(0, 0);
+    s->setScale(1500 / size);
+    symbol(art, 0, 0, s);
+    return s;
+  }
+  // A frame is drawn (and the cache swept) only when something changed: a small square moves.
+  void tick() {
+    if (!ticker_) ticker_ = add(std::make_unique<Shape>(10, 10, Color{255, 0, 0}), 600, 0);
+    ticker_->setX(ticker_->x() == 600 ? 610 : 600);
+    render();
+  }
+  Shape* ticker_ = nullptr;
 
   // Bounding box of the pixels brighter than `level` inside a search area.
   Rect inkBox(Rect area, int level = 60) {
@@ -442,39 +457,28 @@ TEST_F(Render, PreparingTurnByTurnEndsOnceTheWorkerIsDoneWithoutShowingAnything)
 // Screens are queued in the order they come. When what was made ahead outgrows the texture
 // bound, the screen queued last loses its art, not the one about to show.
 TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
-  auto screen = [&](const char* art, double size) {
-    Container* s = hiddenScreen(0, 0);
-    s->setScale(1500 / size);  // 1500 pixels square, 8.6 MB each: two fit in 3/4 of the bound
-    symbol(art, 0, 0, s);
-    return s;
-  };
-  Shape* ticker = add(std::make_unique<Shape>(10, 10, Color{255, 0, 0}), 600, 0);
-  auto frame = [&] {  // a frame is drawn (and the cache swept) only when something changed
-    ticker->setX(ticker->x() == 600 ? 610 : 600);
-    render();
-  };
-  Container* first = screen("disc.svg", 60);
+  Container* first = bigScreen("disc.svg", 60);
   renderer().prepareAhead(*first);
   renderer().finishPreparing();
-  frame();
-  Container* later = screen("halves.svg", 100);
-  Container* last = screen("red.svg", 100);
+  tick();
+  Container* later = bigScreen("halves.svg", 100);
+  Container* last = bigScreen("red.svg", 100);
   renderer().prepareAhead(*later);
   renderer().prepareAhead(*last);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().rasterised, 3u);
-  frame();  // 26 MB made ahead, over the 24 MB bound: something goes
+  tick();  // 26 MB made ahead, over the 24 MB bound: something goes
   EXPECT_LT(renderer().stats().cachedBytes, 25u << 20);
   first->setVisible(true);
-  frame();
+  tick();
   EXPECT_EQ(renderer().stats().rasterised, 3u) << "the first screen queued kept its art";
   first->setVisible(false);
   later->setVisible(true);
-  frame();
+  tick();
   EXPECT_EQ(renderer().stats().rasterised, 3u) << "so did the next";
   later->setVisible(false);
   last->setVisible(true);
-  frame();
+  tick();
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the last queued was dropped and is drawn again";
 }
 
@@ -482,39 +486,28 @@ TEST_F(Render, OverTheBoundTheScreenQueuedLastLosesItsArtFirst) {
 // keeps it over everything prepared for later, though it was queued last; art it already has,
 // shown before and gone since, is kept as well.
 TEST_F(Render, AScreenPreparedToShowSoonKeepsItsArtOverThoseQueuedBefore) {
-  auto screen = [&](const char* art, double size) {
-    Container* s = hiddenScreen(0, 0);
-    s->setScale(1500 / size);  // 8.6 MB each: two fit in 3/4 of the 24 MB bound
-    symbol(art, 0, 0, s);
-    return s;
-  };
-  Shape* ticker = add(std::make_unique<Shape>(10, 10, Color{255, 0, 0}), 600, 0);
-  auto frame = [&] {
-    ticker->setX(ticker->x() == 600 ? 610 : 600);
-    render();
-  };
-  Container* shownBefore = screen("disc.svg", 60);
+  Container* shownBefore = bigScreen("disc.svg", 60);
   shownBefore->setVisible(true);
-  frame();
+  tick();
   shownBefore->setVisible(false);
-  frame();
-  Container* later = screen("halves.svg", 100);
-  Container* soon = screen("red.svg", 100);
+  tick();
+  Container* later = bigScreen("halves.svg", 100);
+  Container* soon = bigScreen("red.svg", 100);
   renderer().prepareAhead(*later);
   renderer().prepareSoon(*soon);
   renderer().prepareSoon(*shownBefore);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().rasterised, 3u);
-  frame();  // 26 MB, over the bound: the screen prepared for later goes
+  tick();  // 26 MB, over the bound: the screen prepared for later goes
   EXPECT_LT(renderer().stats().cachedBytes, 25u << 20);
   for (Container* s : {soon, shownBefore}) {
     s->setVisible(true);
-    frame();
+    tick();
     EXPECT_EQ(renderer().stats().rasterised, 3u) << "ready when shown";
     s->setVisible(false);
   }
   later->setVisible(true);
-  frame();
+  tick();
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the one for later was let go";
 }
 

@@ -220,14 +220,6 @@ class Pixman final : public PixmanCompositor {
       // Texture pixels -> local units -> the output; pixman wants the way back.
       const Transform toOutput = world * Transform{local.width / w, 0, 0, local.height / h, local.x, local.y};
       const Transform back = toOutput.inverted();
-      pixman_f_transform f{};
-      f.m[0][0] = back.a;
-      f.m[0][1] = back.c;
-      f.m[0][2] = back.tx;
-      f.m[1][0] = back.b;
-      f.m[1][1] = back.d;
-      f.m[1][2] = back.ty;
-      f.m[2][2] = 1;
       if (!tinted && !axisAligned(world)) {
         // Turned: drawn by our own loop, which pixman has no fast path for.
         if (b.empty()) return;
@@ -237,6 +229,14 @@ class Pixman final : public PixmanCompositor {
                    {back.a, back.b, back.c, back.d, back.tx, back.ty}, a);
         return;
       }
+      pixman_f_transform f{};
+      f.m[0][0] = back.a;
+      f.m[0][1] = back.c;
+      f.m[0][2] = back.tx;
+      f.m[1][0] = back.b;
+      f.m[1][1] = back.d;
+      f.m[1][2] = back.ty;
+      f.m[2][2] = 1;
       pixman_transform_t fixed{};
       pixman_transform_from_pixman_f_transform(&fixed, &f);
       pixman_image_set_transform(t->image, &fixed);

@@ -246,7 +246,7 @@ bool SdlCanvas::renderStage(Stage& stage, int outputWidth, int outputHeight) {
   for (std::size_t i = 0; i < runs_.size();) {
     Run& run = runs_[i];
     if (run.making && run.calls < kLayerMinCalls) {
-      cheap_.push_back({run.first, run.firstLife, run.next, run.nextLife});
+      cheap_.push_back(run);
       dropRun(run);
       runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -279,24 +279,27 @@ void SdlCanvas::planRuns(const ChangeSpans& changes) {
     if (k >= n || order[k] != o) return std::nullopt;  // not drawn this frame
     return k;
   };
+  // Where a stretch lies this frame, if its ends are still drawn in order and nothing between
+  // them changed.
+  auto stillAt = [&](const Bounds& s) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+    const auto a = placeOf(s.first, s.firstLife), b = placeOf(s.next, s.nextLife);
+    if (!a || !b || *a >= *b || !changes.stillBetween(*a, *b)) return std::nullopt;
+    return std::pair{*a, *b};
+  };
   // A stretch found too cheap is tried again once something in it changes.
-  std::erase_if(cheap_, [&](const Bounds& c) {
-    const auto a = placeOf(c.first, c.firstLife), b = placeOf(c.next, c.nextLife);
-    return !a || !b || *a >= *b || !changes.stillBetween(*a, *b);
-  });
+  std::erase_if(cheap_, [&](const Bounds& c) { return !stillAt(c); });
   // The runs that still hold: the same first and next objects, nothing changed between them.
   std::uint32_t reached = 0;
   for (std::size_t i = 0; i < runs_.size();) {
     Run& run = runs_[i];
-    const auto a = placeOf(run.first, run.firstLife), b = placeOf(run.next, run.nextLife);
-    const bool holds = a && b && *a >= reached && *a < *b && (!run.bottom || *a == 0) && changes.stillBetween(*a, *b);
-    if (!holds) {
+    const auto at = stillAt(run);
+    if (!at || at->first < reached || (run.bottom && at->first != 0)) {
       dropRun(run);
       runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
     }
-    run.a = *a;
-    run.b = *b;
+    run.a = at->first;
+    run.b = at->second;
     reached = run.b;
     ++i;
   }
@@ -483,10 +486,14 @@ void SdlCanvas::finishPreparing() {
 bool SdlCanvas::resizeElsewhere(const SvgDocument& doc, int pw, int ph) {
   if (std::find(resizing_.begin(), resizing_.end(), doc.id()) != resizing_.end()) return true;  // one at a time
   if (worker_.pending(doc.id(), pw, ph)) return false;  // queued for a screen to come: drawn here
-  const Size ds = doc.size();
-  worker_.submit({doc.id(), doc.file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(doc, pw, ph)});
+  submitRaster(doc, pw, ph);
   resizing_.push_back(doc.id());
   return true;
+}
+
+void SdlCanvas::submitRaster(const SvgDocument& doc, int pw, int ph) {
+  const Size ds = doc.size();
+  worker_.submit({doc.id(), doc.file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(doc, pw, ph)});
 }
 
 bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
@@ -508,8 +515,7 @@ bool SdlCanvas::rasteriseElsewhere(const Symbol& symbol) {
         return true;
       }
   if (soonNow_) soonJobs_.push_back({doc->id(), pw, ph});
-  if (!worker_.pending(doc->id(), pw, ph))
-    worker_.submit({doc->id(), doc->file(), ds.width, ds.height, pw, ph, c_->wantsStraight(), costlyArt(*doc, pw, ph)});
+  if (!worker_.pending(doc->id(), pw, ph)) submitRaster(*doc, pw, ph);
   return true;
 }
 
@@ -665,13 +671,14 @@ Compositor::Texture* SdlCanvas::makeTexture(int w, int h, std::uint32_t* px, boo
   return tex;
 }
 
-int SdlCanvas::settled(const DisplayObject& o, int pw, int ph) {
+int SdlCanvas::settled(const DisplayObject& o, int pw, int ph, bool* wasSettling) {
   Seen& s = seen_[&o];
   const auto life = o.lifeToken();
   if (!sameOwner(s.life, life)) {
     s = Seen{};
     s.life = life;
   }
+  if (wasSettling) *wasSettling = s.pw > 0 && s.stable < kSettleFrames;
   if (s.pw == pw && s.ph == ph) {
     heldIn(s, frame_);
   } else {
@@ -708,10 +715,8 @@ void SdlCanvas::drawSymbol(const Symbol& symbol, const Transform& world, double 
 
   // Whether its size was still changing before this frame (growing under a tween), not jumping
   // after holding still.
-  const auto was = seen_.find(&symbol);
-  const bool wasChanging = was != seen_.end() && sameOwner(was->second.life, symbol.lifeToken()) &&
-                           was->second.pw > 0 && was->second.stable < kSettleFrames;
-  const int stable = settled(symbol, pw, ph);
+  bool wasChanging = false;
+  const int stable = settled(symbol, pw, ph, &wasChanging);
   const bool waiting = std::any_of(uploads_.begin(), uploads_.end(), [&](const RasterWorker::Result& r) {
     return r.job.doc == doc->id() && r.job.w == pw && r.job.h == ph;
   });

@@ -127,6 +127,7 @@ class SdlCanvas final : public Canvas {
   // stretched (at most one size of each at a time).
   std::vector<std::uint64_t> resizing_;
   bool resizeElsewhere(const SvgDocument& doc, int pw, int ph);
+  void submitRaster(const SvgDocument& doc, int pw, int ph);
 
   void walk(DisplayObject& o, const Transform& parentWorld, double alpha, Color tint);
   void settleLater(const DisplayObject& o);
@@ -150,8 +151,9 @@ class SdlCanvas final : public Canvas {
   // Makes a texture of finished pixels (in the compositor's form) and counts it.
   Compositor::Texture* makeTexture(int w, int h, std::uint32_t* px, bool opaque);
   ObjectRaster& objectEntry(const DisplayObject& o);
-  // Frames the object has been asking for this pixel size.
-  int settled(const DisplayObject& o, int pw, int ph);
+  // Frames the object has been asking for this pixel size; `wasSettling`: whether its size had
+  // not yet settled before this frame.
+  int settled(const DisplayObject& o, int pw, int ph, bool* wasSettling = nullptr);
   // It held its size in this frame too (counted once a frame).
   static void heldIn(Seen& s, std::uint64_t frame);
   bool rescaleNow(int haveW, int haveH, int pw, int ph, int stable) const;
@@ -165,11 +167,14 @@ class SdlCanvas final : public Canvas {
   // layer of its own, and the frames after draw the run with one copy of its layer for as long
   // as nothing in it changes. The bottom run is the frame itself as it stood when the walk left
   // the run (laid back with a plain copy); the others are laid over what is under them.
-  struct Run {
+  // A stretch of the order of drawing, by the objects at its ends.
+  struct Bounds {
     DisplayObject* first = nullptr;  // its first object
     std::weak_ptr<void> firstLife;
     DisplayObject* next = nullptr;  // the first object after it (null: it runs to the end)
     std::weak_ptr<void> nextLife;
+  };
+  struct Run : Bounds {
     Compositor::Texture* layer = nullptr;
     bool bottom = false;
     std::uint32_t a = 0, b = 0;  // its objects this frame: a..b-1 in the order of drawing
@@ -178,15 +183,6 @@ class SdlCanvas final : public Canvas {
     std::uint64_t callsBefore = 0;  // the frame's copies when it began
     std::uint64_t calls = 0;        // copies in it
   };
-  // A stretch once drawn into a layer and found to hold too few copies to be worth one; it is not
-  // tried again while it stands unchanged between the same objects (it would cost a layer of the
-  // output's size made and thrown away at every frame).
-  struct Bounds {
-    DisplayObject* first = nullptr;
-    std::weak_ptr<void> firstLife;
-    DisplayObject* next = nullptr;
-    std::weak_ptr<void> nextLife;
-  };
   void planRuns(const ChangeSpans& changes);
   // The walk has come to this place in the order of drawing: the runs before it are drawn.
   void passRuns(std::uint32_t place);
@@ -194,7 +190,10 @@ class SdlCanvas final : public Canvas {
   void dropRun(Run& run);
   void forgetRuns();
   std::vector<Run> runs_;       // in the order of drawing, apart
-  std::vector<Bounds> cheap_;   // stretches too cheap for a layer, while they hold
+  // Stretches once drawn into a layer and found to hold too few copies to be worth one: not tried
+  // again while they stand unchanged between the same objects (else a layer of the output's size
+  // would be made and thrown away at every frame).
+  std::vector<Bounds> cheap_;
   std::size_t nextRun_ = 0;     // drawing a rectangle: the next run to come to
   std::uint32_t skipUntil_ = 0; // ... and what lies before this place is in a layer drawn
   ChangeSpans lastChanges_;     // the last frame's changes, to judge what holds still
