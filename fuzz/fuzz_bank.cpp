@@ -52,6 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
       },
       /*allow_exceptions=*/false);
+  // The general reader refuses a number too great for a double, which JSON allows and the bank's
+  // reader takes (a bank's numbers are never read): then there is no tree to compare with.
+  bool tooGreat = false;
+  if (tree.is_discarded()) {
+    try {
+      (void)json::parse(text);
+    } catch (const json::out_of_range&) {
+      tooGreat = true;
+    } catch (const json::exception&) {
+    }
+  }
   vz::Bank bank;
   std::string refusal;
   try {
@@ -67,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     return 0;
   }
+  if (tooGreat) return 0;
   if (tree.is_discarded() || !bankShaped(tree)) std::abort();
   const auto& want = tree["question"];
   if (want.size() != bank.size()) std::abort();
