@@ -118,6 +118,9 @@ for size in $sizes; do
   # also holds the idle turns between frames (timelines ticking while nothing shows a change).
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $26 / 1000 }' "$log" >"$work/cpu"
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $4 / 1000 }' "$log" >"$work/since"
+  # The same with the CPU of the threads that helped compose it (big frames are composed in bands
+  # of rows on a few threads at once; `work` is the loop thread's alone).
+  awk -v m="$menuAt" '$1 == "frame" && $2 > m { print ($26 + $28) / 1000 }' "$log" >"$work/allcpu"
   awk -v m="$menuAt" '$1 == "frame" && $2 > m { print $24 / 1000 }' "$log" >"$work/late"
   awk -v m="$menuAt" '$1 == "frame" && $2 <= m { if (n++) print $24 / 1000 }' "$log" >"$work/startlate"
   recMenuAt=$(awk '$1 == "mark" && $2 == "menu" { print $3; exit }' "$work/perf-rec-$size.log")
@@ -158,6 +161,7 @@ for size in $sizes; do
   judge "frame CPU p99" "$p99" 8 ms
   judge "frame CPU max" "$max" 16 ms
   echo "    (all since the frame before, idle turns included: p50 $(pct "$work/since" 50), p99 $(pct "$work/since" 99), max $(pct "$work/since" 100) ms)"
+  echo "    (with the compose helpers' CPU, every thread: p50 $(pct "$work/allcpu" 50), p99 $(pct "$work/allcpu" 99), max $(pct "$work/allcpu" 100) ms)"
   judge "frame CPU p50 / bare SDL p50 ($b50 ms)" "$(awk -v a="$p50" -v b="$b50" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
   judge "frame CPU p99 / bare SDL p99 ($b99 ms)" "$(awk -v a="$p99" -v b="$b99" 'BEGIN { print (b > 0 ? a / b : 0) }')" 1.5 x
   judge "latest frame after its change, in the game" "$(pct "$work/late" 100)" 50 ms

@@ -81,7 +81,7 @@ std::string compare(const Frame& sdl, const Frame& pixman) {
          " instead of " + platform_fixtures::describe(sdl.px[std::size_t(first)]);
 }
 
-void scene(Stage& s) {
+void scene(Container& s) {
   put(s, std::make_unique<Shape>(kW, kH, Color::fromHex(0x1B2A6B)), 0, 0);
   auto* plain = put(s, std::make_unique<Symbol>("test/halves.svg"), 10, 10);
   (void)plain;
@@ -134,6 +134,59 @@ TEST(Compositing, PixmanShowsWhatSdlShowsWholeAndAfterAChangeDrawnInPart) {
     s.childAt(8)->setTint(Color::fromHex(0x40FF80));
   };
   EXPECT_EQ(compare(draw(Compositing::Sdl, scene, change), draw(Compositing::Pixman, scene, change)), "");
+}
+
+// A frame big enough to be composed in bands of rows on several threads, through frames that
+// draw whole (layers of still runs made and drawn from), in part, and after a fade over it all.
+struct Banded {
+  std::vector<std::vector<std::uint32_t>> frames;
+  int mostBands = 0;
+};
+Banded drawInBands(const char* threads) {
+  constexpr int w = 720, h = 640;
+  setenv("VI_RENDERER", "pixman", 1);
+  setenv("VI_COMPOSE_THREADS", threads, 1);
+  testing_support::TestRuntime t{w, h};
+  unsetenv("VI_RENDERER");
+  unsetenv("VI_COMPOSE_THREADS");
+  platform_fixtures::useFixtureAssets();
+  auto* big = put(t.stage(), std::make_unique<Container>(), 0, 0);
+  big->setScale(2);
+  scene(*big);
+  auto* veil = put(t.stage(), std::make_unique<Shape>(w, h, Color::fromHex(0x102040)), 0, 0);
+  veil->setAlpha(0);
+  Banded out;
+  auto shot = [&] {
+    while (t.rt().renderFrame()) out.mostBands = std::max(out.mostBands, t.rt().renderer().stats().bands);
+    std::vector<std::uint32_t>& px = out.frames.emplace_back();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px.push_back(t.rt().renderer().pixelAt(x, y));
+  };
+  shot();
+  big->childAt(2)->setRotation(75);  // turned, in part
+  shot();
+  for (double a : {0.2, 0.4, 0.5, 0.6}) {  // whole frames over a still scene: its layer
+    veil->setAlpha(a);
+    shot();
+  }
+  big->childAt(8)->setTint(Color::fromHex(0x40FF80));  // under the veil, in part
+  big->childAt(7)->setAlpha(0.3);
+  shot();
+  return out;
+}
+
+TEST(Compositing, PixmanInBandsOnSeveralThreadsDrawsToTheBitWhatOneThreadDraws) {
+  const Banded one = drawInBands("1"), four = drawInBands("4");
+  EXPECT_EQ(one.mostBands, 1);
+  EXPECT_GT(four.mostBands, 1);  // else this compares nothing
+  ASSERT_EQ(one.frames.size(), four.frames.size());
+  for (std::size_t f = 0; f < one.frames.size(); ++f) {
+    const auto& a = one.frames[f];
+    const auto& b = four.frames[f];
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
+    EXPECT_EQ(at, std::ptrdiff_t(a.size())) << "frame " << f << ": first difference at " << at % 720 << ","
+                                            << at / 720;
+  }
 }
 
 }  // namespace

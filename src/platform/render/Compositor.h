@@ -51,6 +51,8 @@ class Compositor {
                     bool blend) = 0;
   // Whatever was queued is on the target.
   virtual void flush() {}
+  // How many threads composed what the last flush put on the target, each a band of rows.
+  virtual int bands() const { return 1; }
 
   // Layers: pictures of the output's size, each holding part of a frame, so that later frames
   // can draw that part with one copy (see SdlCanvas). Null where none are kept; a layer goes

@@ -1,11 +1,27 @@
 // Composing on the processor with pixman, straight into the pixels of the frame.
+//
+// Every draw is queued with the box of target pixels it touches and composed at flush() (or
+// before a texture it reads changes or goes). A frame with enough pixels to draw is split into
+// bands of rows, composed at once by a few helper threads and the loop's own: every pixel
+// depends only on the draws over it, in order, so each band comes out as it would drawn alone,
+// and the frame is the same to the bit however it is split. Small frames (the clock bar, a
+// button) are composed on the loop thread alone, where waking helpers would cost more than it
+// saves.
 #include <SDL_rect.h>
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/Compositor.h"
@@ -13,11 +29,11 @@
 #include "platform/render/RasterWorker.h"
 #include "platform/render/TurnedCopy.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/PerfLog.h"
 
 namespace platform {
 
 struct Compositor::Texture {
-  pixman_image_t* image = nullptr;
   std::vector<std::uint32_t> bits;
   int w = 0, h = 0;
   // Its mirror images (left to right, top to bottom, both), made when first drawn mirrored: a
@@ -31,6 +47,7 @@ struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
   Box cut(const Box& o) const { return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)}; }
+  double area() const { return empty() ? 0.0 : double(x1 - x0) * double(y1 - y0); }
 };
 
 // The pixels an area touches at all.
@@ -58,43 +75,191 @@ struct RecordPaused {
   DrawRecord* saved_;
 };
 
-class Pixman final : public PixmanCompositor {
+// Pixels drawn on: the frame, or a layer.
+struct Surface {
+  std::uint32_t* bits = nullptr;
+  int w = 0, h = 0, stride = 0;  // stride in bytes
+  pixman_format_code_t format = PIXMAN_a8r8g8b8;
+  bool operator==(const Surface& o) const { return bits == o.bits; }
+};
+
+// What one band's composing holds: its rows, and pixman images of its own (an image's clip and
+// transform are state, so no two threads share one).
+class Band {
  public:
-  explicit Pixman(const PixelTarget& t) { retarget(t); }
-  ~Pixman() override {
-    if (frame_) pixman_image_unref(frame_);
+  Band() = default;
+  Band(const Band&) = delete;
+  Band& operator=(const Band&) = delete;
+  ~Band() {
+    release();
     if (scratch_) pixman_image_unref(scratch_);
   }
 
-  void retarget(const PixelTarget& t) override {
-    if (drawingInto_) {
-      target_ = frame_;
-      drawingInto_ = nullptr;
+  Box rows;
+
+  // This band's image over the pixels of a surface, made once a flush.
+  pixman_image_t* on(const Surface& s) {
+    for (auto& [surface, image] : images_)
+      if (surface == s) return image;
+    pixman_image_t* image = pixman_image_create_bits(s.format, s.w, s.h, s.bits, s.stride);
+    images_.emplace_back(s, image);
+    return image;
+  }
+  // An image of the texture's pixels for one draw (unref it after), filtered as copies are.
+  static pixman_image_t* source(const Compositor::Texture& t) {
+    pixman_image_t* image =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, t.w, t.h, const_cast<std::uint32_t*>(t.bits.data()), t.w * 4);
+    if (image) pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return image;
+  }
+  // A picture at least w x h, kept for the next tinted copy; its top-left w x h is used.
+  pixman_image_t* scratch(int w, int h) {
+    if (!scratch_ || scratchW_ < w || scratchH_ < h) {
+      if (scratch_) pixman_image_unref(scratch_);
+      scratchW_ = std::max(w, scratchW_);
+      scratchH_ = std::max(h, scratchH_);
+      scratchBits_.assign(static_cast<std::size_t>(scratchW_) * static_cast<std::size_t>(scratchH_), 0);
+      scratch_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, scratchW_, scratchH_, scratchBits_.data(), scratchW_ * 4);
     }
-    if (frame_) pixman_image_unref(frame_);
-    frame_ = pixman_image_create_bits(t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, t.width, t.height, t.pixels,
-                                      t.pitch);
+    return scratch_;
+  }
+  void release() {
+    for (auto& [surface, image] : images_)
+      if (image) pixman_image_unref(image);
+    images_.clear();
+  }
+
+ private:
+  std::vector<std::pair<Surface, pixman_image_t*>> images_;
+  pixman_image_t* scratch_ = nullptr;
+  std::vector<std::uint32_t> scratchBits_;
+  int scratchW_ = 0, scratchH_ = 0;
+};
+
+// A queued draw: the target pixels it may touch, and how to draw the part of them in a band.
+struct Draw {
+  Box box;
+  std::function<void(Band&, const Box&)> run;
+};
+
+// How many threads compose a big frame, the loop's own included: VI_COMPOSE_THREADS, else up to
+// four of the machine's (past four the bands are too thin to gain more than the waking costs).
+int composeThreads() {
+  if (const char* v = std::getenv("VI_COMPOSE_THREADS")) {
+    const int n = std::atoi(v);
+    if (n >= 1) return std::min(n, 16);
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hw, 1u, 4u));
+}
+
+// Threads that each compose one band of a frame while the loop composes the first, then wait for
+// the next. Made when first wanted; they never touch anything between two frames.
+class Helpers {
+ public:
+  explicit Helpers(int count) : bands_(static_cast<std::size_t>(count) + 1) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { serve(static_cast<std::size_t>(i) + 1); });
+  }
+  ~Helpers() {
+    {
+      std::lock_guard lock(m_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  std::size_t size() const { return bands_.size(); }
+  Band& band(std::size_t i) { return bands_[i]; }
+
+  // Runs work(band) for every band, the first on the calling thread; returns when all are done.
+  void run(const std::function<void(Band&)>& work) {
+    {
+      std::lock_guard lock(m_);
+      work_ = &work;
+      pending_ = threads_.size();
+      ++round_;
+    }
+    wake_.notify_all();
+    work(bands_[0]);
+    std::unique_lock lock(m_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+    work_ = nullptr;
+  }
+
+ private:
+  void serve(std::size_t index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(Band&)>* work = nullptr;
+      {
+        std::unique_lock lock(m_);
+        wake_.wait(lock, [&] { return quit_ || round_ != seen; });
+        if (quit_) return;
+        seen = round_;
+        work = work_;
+      }
+      const std::int64_t start = PerfLog::enabled() ? PerfLog::threadCpuUs() : 0;
+      (*work)(bands_[index]);
+      if (PerfLog::enabled()) PerfLog::addHelperCpu(PerfLog::threadCpuUs() - start);
+      {
+        std::lock_guard lock(m_);
+        if (--pending_ == 0) done_.notify_one();
+      }
+    }
+  }
+
+  std::vector<Band> bands_;
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  const std::function<void(Band&)>* work_ = nullptr;
+  std::size_t pending_ = 0;
+  std::uint64_t round_ = 0;
+  bool quit_ = false;
+};
+
+// Below this many pixels of draws a frame is composed on the loop thread alone.
+constexpr double kSplitPixels = 160.0 * 1024.0;
+// No band thinner than this many rows.
+constexpr int kMinBandRows = 48;
+
+class Pixman final : public PixmanCompositor {
+ public:
+  explicit Pixman(const PixelTarget& t) : threads_(composeThreads()) { retarget(t); }
+  ~Pixman() override { helpers_.reset(); }
+
+  void retarget(const PixelTarget& t) override {
+    flush();
+    drawingInto_ = nullptr;
+    frame_ = Surface{t.pixels, t.width, t.height, t.pitch, t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8};
     target_ = frame_;
-    if (!frame_) trace("render: pixman cannot draw on a " + std::to_string(t.width) + "x" + std::to_string(t.height) +
-                        " frame");
+    if (!t.pixels || t.width <= 0 || t.height <= 0)
+      trace("render: pixman cannot draw on a " + std::to_string(t.width) + "x" + std::to_string(t.height) + " frame");
     bounds_ = {0, 0, t.width, t.height};
     clip_ = bounds_;
   }
 
   Texture* newLayer() override {
-    if (!target_ || bounds_.empty()) return nullptr;
+    if (!frame_.bits || bounds_.empty()) return nullptr;
     std::vector<std::uint32_t> px(static_cast<std::size_t>(bounds_.x1) * static_cast<std::size_t>(bounds_.y1));
     RecordPaused quiet(rec_);  // the record learns a layer's pixels once drawn
     return adopt(bounds_.x1, bounds_.y1, std::move(px), false);
   }
   void snapshot(Texture* layer) override {
-    if (!layer || !frame_) return;
-    pixman_image_composite32(PIXMAN_OP_SRC, frame_, nullptr, layer->image, 0, 0, 0, 0, 0, 0, layer->w, layer->h);
-    if (rec_) rec_->upload(layer, layer->w, layer->h, layer->bits.data(), layer->w * 4);
+    if (!layer || !frame_.bits) return;
+    const Surface from = frame_, into = surfaceOf(*layer);
+    queue({0, 0, layer->w, layer->h}, [from, into](Band& band, const Box& b) {
+      pixman_image_composite32(PIXMAN_OP_SRC, band.on(from), nullptr, band.on(into), b.x0, b.y0, 0, 0, b.x0, b.y0,
+                               b.x1 - b.x0, b.y1 - b.y0);
+    });
+    if (rec_) {
+      flush();
+      rec_->upload(layer, layer->w, layer->h, layer->bits.data(), layer->w * 4);
+    }
   }
   void beginLayer(Texture* layer) override {
-    if (!layer || target_ != frame_) return;
-    target_ = layer->image;  // a new layer: transparent already
+    if (!layer || drawingInto_) return;
+    target_ = surfaceOf(*layer);  // a new layer: transparent already
     drawingInto_ = layer;
   }
   void endLayer(const Rect& area) override {
@@ -104,6 +269,7 @@ class Pixman final : public PixmanCompositor {
     // The record replays what went into the layer as drawn on the frame; its pixels, straight,
     // are what it draws the layer with from now on.
     if (rec_) {
+      flush();
       std::vector<std::uint32_t> straight = drawingInto_->bits;
       straightenForUpload(straight.data(), drawingInto_->w, drawingInto_->h);
       rec_->upload(drawingInto_, drawingInto_->w, drawingInto_->h, straight.data(), drawingInto_->w * 4);
@@ -111,7 +277,7 @@ class Pixman final : public PixmanCompositor {
     drawingInto_ = nullptr;
   }
   void drawLayer(Texture* layer, const Rect& area, bool snapshot) override {
-    if (!layer || !target_) return;
+    if (!layer || !target_.bits) return;
     if (rec_) recordCopy(*rec_, layer, {0, 0, double(layer->w), double(layer->h)}, Transform{}, 255, Color{}, !snapshot);
     lay(*layer, area, snapshot);
   }
@@ -127,27 +293,20 @@ class Pixman final : public PixmanCompositor {
     t->w = w;
     t->h = h;
     t->bits = std::move(px);
-    t->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, t->bits.data(), w * 4);
-    if (!t->image) {
-      delete t;
-      trace("render: cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " picture");
-      return nullptr;
-    }
-    pixman_image_set_filter(t->image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     if (rec_) rec_->upload(t, w, h, t->bits.data(), w * 4);
     (void)opaque;
     return t;
   }
   void update(Texture* t, std::uint32_t* px, bool) override {
+    flush();  // what is queued draws the pixels it had
     std::memcpy(t->bits.data(), px, t->bits.size() * 4);
     dropMirrors(*t);
     if (rec_) rec_->upload(t, t->w, t->h, px, t->w * 4);
   }
   void destroy(Texture* t) override {
     if (!t) return;
+    flush();
     if (rec_) rec_->destroyed(t);
-    dropMirrors(*t);
-    pixman_image_unref(t->image);
     delete t;
   }
 
@@ -165,13 +324,12 @@ class Pixman final : public PixmanCompositor {
   void clear(const Rect& area) override {
     const Box b = rounded(area).cut(clip_);
     if (rec_) rec_->fill(0, 0, 0, 255, false, float(b.x0), float(b.y0), float(b.x1 - b.x0), float(b.y1 - b.y0));
-    if (b.empty() || !target_) return;
-    const pixman_color_t black{0, 0, 0, 0xFFFF};
-    fillBox(PIXMAN_OP_SRC, black, b);
+    if (b.empty() || !target_.bits) return;
+    fillBox(PIXMAN_OP_SRC, pixman_color_t{0, 0, 0, 0xFFFF}, b);
   }
   void fill(const Rect& local, const Transform& world, Color c, std::uint8_t a) override {
     if (rec_) recordFill(*rec_, local, world, c, a);
-    if (!target_ || a == 0) return;
+    if (!target_.bits || a == 0) return;
     const pixman_color_t colour = premultiplied(c, a);
     if (axisAligned(world)) {
       const Box b = rounded(world.mapRect(local)).cut(clip_);
@@ -179,26 +337,36 @@ class Pixman final : public PixmanCompositor {
       return;
     }
     // A turned rectangle: two triangles, smoothed at their edges, inside the clip.
-    const Box b = touched(world.mapRect(local)).cut(clip_);
-    if (b.empty()) return;
+    const Box box = touched(world.mapRect(local)).cut(clip_);
+    if (box.empty()) return;
     const Point p[4] = {world.apply({local.x, local.y}), world.apply({local.right(), local.y}),
                         world.apply({local.right(), local.bottom()}), world.apply({local.x, local.bottom()})};
     auto fx = [](double v) { return pixman_double_to_fixed(v); };
-    pixman_triangle_t tris[2] = {
+    const std::array<pixman_triangle_t, 2> tris{{
         {{fx(p[0].x), fx(p[0].y)}, {fx(p[1].x), fx(p[1].y)}, {fx(p[2].x), fx(p[2].y)}},
         {{fx(p[0].x), fx(p[0].y)}, {fx(p[2].x), fx(p[2].y)}, {fx(p[3].x), fx(p[3].y)}},
-    };
-    pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
-    withClip(b, [&] { pixman_composite_triangles(PIXMAN_OP_OVER, solid, target_, PIXMAN_a8, 0, 0, 0, 0, 2, tris); });
-    pixman_image_unref(solid);
+    }};
+    const Surface into = target_;
+    queue(box, [into, colour, tris](Band& band, const Box& b) {
+      pixman_image_t* target = band.on(into);
+      pixman_region32_t region;
+      pixman_region32_init_rect(&region, b.x0, b.y0, unsigned(b.x1 - b.x0), unsigned(b.y1 - b.y0));
+      pixman_image_set_clip_region32(target, &region);
+      pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
+      pixman_composite_triangles(PIXMAN_OP_OVER, solid, target, PIXMAN_a8, 0, 0, 0, 0, 2, tris.data());
+      pixman_image_unref(solid);
+      pixman_image_set_clip_region32(target, nullptr);
+      pixman_region32_fini(&region);
+    });
   }
   void copy(Texture* t, int w, int h, const Rect& local, const Transform& world, std::uint8_t a, Color tint,
             bool blend) override {
     if (rec_) recordCopy(*rec_, t, local, world, a, tint, blend);
-    if (!target_ || !t || a == 0) return;
+    if (!target_.bits || !t || a == 0) return;
     const bool tinted = !(tint == Color{});
     const double sx = std::hypot(world.a, world.b);
     const Rect area = world.mapRect(local);
+    const Surface into = target_;
     // The common case: drawn at its own size and not turned: a copy of whole pixels (of its mirror
     // image when mirrored).
     const bool plain = axisAligned(world) && std::abs(area.width - w) < 0.5 && std::abs(area.height - h) < 0.5;
@@ -206,27 +374,30 @@ class Pixman final : public PixmanCompositor {
       t = mirrorOf(*t, world.a < 0, world.d < 0);
       if (!t) return;
     }
-    Box b;
-    int sx0 = 0, sy0 = 0;  // where the box starts in the texture (plain copies)
+    const Texture* from = t;
+    Box box;
+    int dx = 0, dy = 0;  // where the texture's top-left lands (plain copies)
+    bool transformed = false;
+    pixman_transform_t fixed{};
     if (plain) {
-      const int dx = int(std::lround(area.x)), dy = int(std::lround(area.y));
-      b = Box{dx, dy, dx + w, dy + h}.cut(clip_);
-      sx0 = b.x0 - dx;
-      sy0 = b.y0 - dy;
-      pixman_image_set_transform(t->image, nullptr);
+      dx = int(std::lround(area.x));
+      dy = int(std::lround(area.y));
+      box = Box{dx, dy, dx + w, dy + h}.cut(clip_);
     } else {
       if (sx < 1e-12) return;
-      b = touched(area).cut(clip_);
+      box = touched(area).cut(clip_);
+      if (box.empty()) return;
       // Texture pixels -> local units -> the output; pixman wants the way back.
       const Transform toOutput = world * Transform{local.width / w, 0, 0, local.height / h, local.x, local.y};
       const Transform back = toOutput.inverted();
       if (!tinted && !axisAligned(world)) {
         // Turned: drawn by our own loop, which pixman has no fast path for.
-        if (b.empty()) return;
-        const PixelsView to{pixman_image_get_data(target_), pixman_image_get_width(target_),
-                            pixman_image_get_height(target_), pixman_image_get_stride(target_) / 4};
-        drawTurned({t->bits.data(), t->w, t->h, t->w}, to, b.x0, b.y0, b.x1, b.y1,
-                   {back.a, back.b, back.c, back.d, back.tx, back.ty}, a);
+        const BackMap map{back.a, back.b, back.c, back.d, back.tx, back.ty};
+        queue(box, [from, into, map, a](Band&, const Box& b) {
+          const PixelsView to{into.bits, into.w, into.h, into.stride / 4};
+          drawTurned({const_cast<std::uint32_t*>(from->bits.data()), from->w, from->h, from->w}, to, b.x0, b.y0, b.x1,
+                     b.y1, map, a);
+        });
         return;
       }
       pixman_f_transform f{};
@@ -237,53 +408,120 @@ class Pixman final : public PixmanCompositor {
       f.m[1][1] = back.d;
       f.m[1][2] = back.ty;
       f.m[2][2] = 1;
-      pixman_transform_t fixed{};
       pixman_transform_from_pixman_f_transform(&fixed, &f);
-      pixman_image_set_transform(t->image, &fixed);
-      sx0 = b.x0;
-      sy0 = b.y0;
+      transformed = true;
       blend = true;  // the edges of a stretched or turned copy are part covered
     }
-    if (b.empty()) return;
-    const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
-    if (!tinted) {
-      pixman_image_t* mask = nullptr;
-      if (a != 255) {
-        const pixman_color_t m{0, 0, 0, static_cast<std::uint16_t>(a * 257)};
-        mask = pixman_image_create_solid_fill(&m);
+    if (box.empty()) return;
+    const pixman_op_t op = blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC;
+    // Where the box's pixel (x, y) is read from: plain copies by offset, others through the
+    // transform, given in the target's own coordinates.
+    queue(box, [=](Band& band, const Box& b) {
+      pixman_image_t* src = Band::source(*from);
+      if (!src) return;
+      if (transformed) pixman_image_set_transform(src, &fixed);
+      const int sx0 = transformed ? b.x0 : b.x0 - dx, sy0 = transformed ? b.y0 : b.y0 - dy;
+      const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+      pixman_image_t* target = band.on(into);
+      if (!tinted) {
+        pixman_image_t* mask = nullptr;
+        if (a != 255) {
+          const pixman_color_t m{0, 0, 0, static_cast<std::uint16_t>(a * 257)};
+          mask = pixman_image_create_solid_fill(&m);
+        }
+        pixman_image_composite32(op, src, mask, target, sx0, sy0, 0, 0, b.x0, b.y0, bw, bh);
+        if (mask) pixman_image_unref(mask);
+      } else if (pixman_image_t* s = band.scratch(bw, bh)) {
+        // Tinted: each colour multiplied (and the alpha applied) into a scratch picture first,
+        // then laid over the frame.
+        const pixman_color_t m = premultiplied(tint, a);
+        pixman_image_t* mask = pixman_image_create_solid_fill(&m);
+        pixman_image_set_component_alpha(mask, 1);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, mask, s, sx0, sy0, 0, 0, 0, 0, bw, bh);
+        pixman_image_unref(mask);
+        pixman_image_composite32(op, s, nullptr, target, 0, 0, 0, 0, b.x0, b.y0, bw, bh);
       }
-      pixman_image_composite32(blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, t->image, mask, target_, sx0, sy0, 0, 0, b.x0,
-                               b.y0, bw, bh);
-      if (mask) pixman_image_unref(mask);
-      return;
-    }
-    // Tinted: each colour multiplied (and the alpha applied) into a scratch picture first, then
-    // laid over the frame.
-    pixman_image_t* s = scratch(bw, bh);
-    if (!s) return;
-    const pixman_color_t m = premultiplied(tint, a);
-    pixman_image_t* mask = pixman_image_create_solid_fill(&m);
-    pixman_image_set_component_alpha(mask, 1);
-    pixman_image_composite32(PIXMAN_OP_SRC, t->image, mask, s, sx0, sy0, 0, 0, 0, 0, bw, bh);
-    pixman_image_unref(mask);
-    pixman_image_composite32(blend ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, s, nullptr, target_, 0, 0, 0, 0, b.x0, b.y0, bw,
-                             bh);
+      pixman_image_unref(src);
+    });
   }
 
+  void flush() override {
+    if (draws_.empty()) return;
+    Box rows = draws_.front().box;
+    double pixels = 0;
+    for (const Draw& d : draws_) {
+      rows.y0 = std::min(rows.y0, d.box.y0);
+      rows.y1 = std::max(rows.y1, d.box.y1);
+      pixels += d.box.area();
+    }
+    const int height = rows.y1 - rows.y0;
+    const int split = pixels < kSplitPixels ? 1 : std::min(threads_, std::max(1, height / kMinBandRows));
+    auto compose = [this](Band& band) {
+      for (const Draw& d : draws_) {
+        const Box b = d.box.cut(band.rows);
+        if (!b.empty()) d.run(band, b);
+      }
+      band.release();
+    };
+    if (split <= 1) {
+      alone_.rows = {bounds_.x0, rows.y0, bounds_.x1, rows.y1};
+      compose(alone_);
+    } else {
+      if (!helpers_) helpers_ = std::make_unique<Helpers>(threads_ - 1);
+      // Bands of about the same number of draw pixels each (a busy top and a still bottom get
+      // bands of different heights); helpers past the split get none.
+      std::vector<double> perRow(static_cast<std::size_t>(height) + 1, 0.0);
+      for (const Draw& d : draws_) {
+        perRow[static_cast<std::size_t>(d.box.y0 - rows.y0)] += d.box.x1 - d.box.x0;
+        perRow[static_cast<std::size_t>(d.box.y1 - rows.y0)] -= d.box.x1 - d.box.x0;
+      }
+      int y = rows.y0;
+      double sum = 0, width = 0;
+      for (std::size_t i = 0; i < helpers_->size(); ++i) {
+        int end = y;
+        if (i + 1 >= static_cast<std::size_t>(split)) {
+          end = i + 1 == static_cast<std::size_t>(split) ? rows.y1 : y;
+        } else {
+          const double share = pixels * double(i + 1) / split;
+          while (end < rows.y1 && (sum < share || end - y < kMinBandRows)) {
+            width += perRow[static_cast<std::size_t>(end - rows.y0)];
+            sum += width;
+            ++end;
+          }
+        }
+        helpers_->band(i).rows = {bounds_.x0, y, bounds_.x1, end};
+        y = end;
+      }
+      helpers_->run(compose);
+    }
+    draws_.clear();
+    bands_ = split;
+  }
+  int bands() const override { return bands_; }
+
  private:
+  static Surface surfaceOf(Texture& t) { return Surface{t.bits.data(), t.w, t.h, t.w * 4, PIXMAN_a8r8g8b8}; }
+
+  void queue(const Box& box, std::function<void(Band&, const Box&)> run) {
+    if (box.empty()) return;
+    draws_.push_back({box, std::move(run)});
+  }
   // A layer over the area of the output it covers, inside the clip: copied, or laid over.
   void lay(const Texture& layer, const Rect& area, bool copied) {
-    const Box b = rounded(area).cut(clip_);
-    if (b.empty() || !target_) return;
-    pixman_image_composite32(copied ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, layer.image, nullptr, target_, b.x0, b.y0, 0, 0,
-                             b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+    const Box box = rounded(area).cut(clip_);
+    if (box.empty() || !target_.bits) return;
+    const Surface into = target_;
+    const Texture* from = &layer;
+    queue(box, [into, from, copied](Band& band, const Box& b) {
+      pixman_image_t* src = Band::source(*from);
+      if (!src) return;
+      pixman_image_composite32(copied ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, band.on(into), b.x0, b.y0, 0, 0,
+                               b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      pixman_image_unref(src);
+    });
   }
   static void dropMirrors(Texture& t) {
-    for (auto& m : t.mirrored)
-      if (m) {
-        pixman_image_unref(m->image);
-        m.reset();
-      }
+    for (auto& m : t.mirrored) m.reset();
   }
   // The texture mirrored left to right and/or top to bottom (made once, kept with it).
   static Texture* mirrorOf(Texture& t, bool acrossX, bool acrossY) {
@@ -302,44 +540,27 @@ class Pixman final : public PixmanCompositor {
       else
         std::copy(from, from + w, to);
     }
-    twin->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, t.w, t.h, twin->bits.data(), t.w * 4);
-    if (!twin->image) return nullptr;
     m = std::move(twin);
     return m.get();
   }
-  void fillBox(pixman_op_t op, const pixman_color_t& c, const Box& b) {
-    const pixman_rectangle16_t r{static_cast<std::int16_t>(b.x0), static_cast<std::int16_t>(b.y0),
-                                 static_cast<std::uint16_t>(b.x1 - b.x0), static_cast<std::uint16_t>(b.y1 - b.y0)};
-    pixman_image_fill_rectangles(op, target_, &c, 1, &r);
-  }
-  template <typename F>
-  void withClip(const Box& b, F&& draw) {
-    pixman_region32_t region;
-    pixman_region32_init_rect(&region, b.x0, b.y0, unsigned(b.x1 - b.x0), unsigned(b.y1 - b.y0));
-    pixman_image_set_clip_region32(target_, &region);
-    draw();
-    pixman_image_set_clip_region32(target_, nullptr);
-    pixman_region32_fini(&region);
-  }
-  // A picture at least w x h, kept for the next tinted copy; its top-left w x h is used.
-  pixman_image_t* scratch(int w, int h) {
-    if (!scratch_ || scratchW_ < w || scratchH_ < h) {
-      if (scratch_) pixman_image_unref(scratch_);
-      scratchW_ = std::max(w, scratchW_);
-      scratchH_ = std::max(h, scratchH_);
-      scratchBits_.assign(static_cast<std::size_t>(scratchW_) * static_cast<std::size_t>(scratchH_), 0);
-      scratch_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, scratchW_, scratchH_, scratchBits_.data(), scratchW_ * 4);
-    }
-    return scratch_;
+  void fillBox(pixman_op_t op, const pixman_color_t& c, const Box& box) {
+    const Surface into = target_;
+    queue(box, [into, op, c](Band& band, const Box& b) {
+      const pixman_rectangle16_t r{static_cast<std::int16_t>(b.x0), static_cast<std::int16_t>(b.y0),
+                                   static_cast<std::uint16_t>(b.x1 - b.x0), static_cast<std::uint16_t>(b.y1 - b.y0)};
+      pixman_image_fill_rectangles(op, band.on(into), &c, 1, &r);
+    });
   }
 
-  pixman_image_t* frame_ = nullptr;   // the output
-  pixman_image_t* target_ = nullptr;  // what is drawn on: the output, or a layer being drawn
+  Surface frame_;   // the output
+  Surface target_;  // what is drawn on: the output, or a layer being drawn
   Texture* drawingInto_ = nullptr;
   Box bounds_, clip_;
-  pixman_image_t* scratch_ = nullptr;
-  std::vector<std::uint32_t> scratchBits_;
-  int scratchW_ = 0, scratchH_ = 0;
+  std::vector<Draw> draws_;
+  const int threads_;
+  int bands_ = 1;
+  Band alone_;  // the loop thread's, composing a frame by itself
+  std::unique_ptr<Helpers> helpers_;
 };
 
 }  // namespace

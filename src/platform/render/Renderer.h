@@ -28,6 +28,7 @@ struct RenderStats {
   std::uint64_t layersMade = 0;    // layers drawn, in all (kept or found not worth it)
   std::uint64_t layersKept = 0;    // layers drawn and kept, in all
   std::size_t layersHeld = 0;      // layers held now
+  int bands = 1;                   // threads that composed the last frame, each a band of it
 };
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same

@@ -182,6 +182,7 @@ RenderStats SdlCanvas::stats() const {
   s.layersMade = layersMade_;
   s.layersKept = layersKept_;
   s.layersHeld = runs_.size();
+  s.bands = c_->bands();
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,13 +131,20 @@ void PerfLog::frame(const Frame& f) {
   char line[320];
   std::snprintf(line, sizeof line,
                 "frame %lld cpu %lld wall %lld draw %lld rects %zu pixels %.0f calls %llu full %d moving %d textures "
-                "%zu bytes %zu late %lld work %lld\n",
+                "%zu bytes %zu late %lld work %lld help %lld\n",
                 static_cast<long long>(f.at), static_cast<long long>(f.cpu), static_cast<long long>(f.wall),
                 static_cast<long long>(f.draw), f.rects, f.pixels, static_cast<unsigned long long>(f.calls),
                 f.full ? 1 : 0, f.moving ? 1 : 0, f.textures, f.bytes, static_cast<long long>(f.late),
-                static_cast<long long>(f.work));
+                static_cast<long long>(f.work), static_cast<long long>(f.help));
   write(line);
 }
+
+namespace {
+std::atomic<std::int64_t> g_helperCpu{0};
+}
+
+void PerfLog::addHelperCpu(std::int64_t cpuUs) { g_helperCpu.fetch_add(cpuUs, std::memory_order_relaxed); }
+std::int64_t PerfLog::takeHelperCpu() { return g_helperCpu.exchange(0, std::memory_order_relaxed); }
 
 namespace {
 thread_local PerfLog::Section* g_open = nullptr;

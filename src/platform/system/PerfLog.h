@@ -13,11 +13,12 @@ namespace platform {
 //
 // Lines, all times in microseconds since the log was opened:
 //   frame T cpu CPU wall WALL draw DRAW rects N pixels P calls C full 0|1 moving 0|1 textures K bytes B
-//         late LATE work WORK
+//         late LATE work WORK help HELP
 //              (CPU: since the frame before, everything included, the idle turns between frames
 //               too; LATE: from the start of the turn that first found a change to show, to this
 //               frame: how long the picture lagged behind the game; WORK: the loop thread's CPU
-//               over that same time: what making this frame cost)
+//               over that same time: what making this frame cost; HELP: the CPU of the threads
+//               that helped compose the frames since the frame before, which WORK and CPU leave out)
 //   mark NAME T thread THREAD_CPU process PROCESS_CPU rss RSS_KB peak PEAK_KB
 //   sections NAME=CPU,CALLS ...          (after each mark: the totals so far)
 //   section NAME cpu CPU calls N         (at the end, one line each)
@@ -54,6 +55,7 @@ class PerfLog {
     std::size_t bytes = 0;
     std::int64_t late = 0;   // since the change it shows was first found
     std::int64_t work = 0;   // the loop thread's CPU since then
+    std::int64_t help = 0;   // other threads' CPU composing since the frame before
   };
   static void frame(const Frame& f);
 
@@ -79,6 +81,10 @@ class PerfLog {
     Section* outer_ = nullptr;
   };
   static void addToSection(const char* name, std::int64_t cpuUs);
+  // CPU that threads other than the loop's spent composing frames (any thread may add); taking
+  // it reads the total since it was last taken.
+  static void addHelperCpu(std::int64_t cpuUs);
+  static std::int64_t takeHelperCpu();
 
  private:
   static void write(const std::string& line);

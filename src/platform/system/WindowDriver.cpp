@@ -208,6 +208,7 @@ class Driver {
     f.bytes = st.cachedBytes;
     f.late = static_cast<std::int64_t>(lateMs * 1000);
     f.work = cpu - workFrom;
+    f.help = PerfLog::takeHelperCpu();
     PerfLog::frame(f);
     cpuAtFrame_ = cpu;
   }
