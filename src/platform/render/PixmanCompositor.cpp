@@ -36,6 +36,8 @@ namespace platform {
 struct Compositor::Texture {
   std::vector<std::uint32_t> bits;
   int w = 0, h = 0;
+  bool layer = false;  // made by newLayer()
+  bool stale = false;  // a layer on pixels used before, not cleared yet
   // Its mirror images (left to right, top to bottom, both), made when first drawn mirrored: a
   // mirrored copy through a transform is filtered, twenty times the cost of a plain copy.
   std::unique_ptr<Texture> mirrored[3];
@@ -222,6 +224,10 @@ class Helpers {
 constexpr double kSplitPixels = 160.0 * 1024.0;
 // No band thinner than this many rows.
 constexpr int kMinBandRows = 48;
+// Layers' pixels are kept for reuse while no more than this many are held and spare at once (the
+// canvas holds at most two), and for this many flushes after they were let go.
+constexpr std::size_t kLayersKept = 2;
+constexpr int kSpareFlushes = 300;
 
 class Pixman final : public PixmanCompositor {
  public:
@@ -230,6 +236,7 @@ class Pixman final : public PixmanCompositor {
 
   void retarget(const PixelTarget& t) override {
     flush();
+    spares_.clear();  // the size of the old frame
     drawingInto_ = nullptr;
     frame_ = Surface{t.pixels, t.width, t.height, t.pitch, t.alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8};
     target_ = frame_;
@@ -239,14 +246,30 @@ class Pixman final : public PixmanCompositor {
     clip_ = bounds_;
   }
 
+  // A layer's pixels come from one let go before where there is one: a new block of a whole
+  // frame costs the loop its page faults and clearing (8 MB at 1080x1920, 4-5 ms), where
+  // clearing pixels already there is a banded fill.
   Texture* newLayer() override {
     if (!frame_.bits || bounds_.empty()) return nullptr;
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(bounds_.x1) * static_cast<std::size_t>(bounds_.y1));
+    const std::size_t n = static_cast<std::size_t>(bounds_.x1) * static_cast<std::size_t>(bounds_.y1);
+    const bool reused = !spares_.empty();
+    std::vector<std::uint32_t> px;
+    if (reused) {
+      px = std::move(spares_.back());
+      spares_.pop_back();
+    } else {
+      px.assign(n, 0);
+    }
     RecordPaused quiet(rec_);  // the record learns a layer's pixels once drawn
-    return adopt(bounds_.x1, bounds_.y1, std::move(px), false);
+    Texture* t = adopt(bounds_.x1, bounds_.y1, std::move(px), false);
+    t->layer = true;
+    t->stale = reused;
+    ++layers_;
+    return t;
   }
   void snapshot(Texture* layer) override {
     if (!layer || !frame_.bits) return;
+    layer->stale = false;  // every pixel written
     const Surface from = frame_, into = surfaceOf(*layer);
     queue({0, 0, layer->w, layer->h}, [from, into](Band& band, const Box& b) {
       pixman_image_composite32(PIXMAN_OP_SRC, band.on(from), nullptr, band.on(into), b.x0, b.y0, 0, 0, b.x0, b.y0,
@@ -259,8 +282,12 @@ class Pixman final : public PixmanCompositor {
   }
   void beginLayer(Texture* layer) override {
     if (!layer || drawingInto_) return;
-    target_ = surfaceOf(*layer);  // a new layer: transparent already
+    target_ = surfaceOf(*layer);
     drawingInto_ = layer;
+    if (layer->stale) {  // a new layer is transparent
+      layer->stale = false;
+      fillBox(PIXMAN_OP_SRC, pixman_color_t{0, 0, 0, 0}, {0, 0, layer->w, layer->h});
+    }
   }
   void endLayer(const Rect& area) override {
     if (!drawingInto_) return;
@@ -307,6 +334,14 @@ class Pixman final : public PixmanCompositor {
     if (!t) return;
     flush();
     if (rec_) rec_->destroyed(t);
+    if (t->layer) {
+      --layers_;
+      // Kept for the next layer, as long as no more are held than layers were at once.
+      if (t->w == bounds_.x1 && t->h == bounds_.y1 && layers_ + spares_.size() < kLayersKept) {
+        spares_.push_back(std::move(t->bits));
+        idleFlushes_ = 0;
+      }
+    }
     delete t;
   }
 
@@ -496,6 +531,8 @@ class Pixman final : public PixmanCompositor {
     }
     draws_.clear();
     bands_ = split;
+    // Pixels kept for layers go once no layer has wanted them for a while.
+    if (!spares_.empty() && ++idleFlushes_ > kSpareFlushes) spares_.clear();
   }
   int bands() const override { return bands_; }
 
@@ -559,6 +596,10 @@ class Pixman final : public PixmanCompositor {
   std::vector<Draw> draws_;
   const int threads_;
   int bands_ = 1;
+  // Layers' pixels let go, for the next layers.
+  std::vector<std::vector<std::uint32_t>> spares_;
+  std::size_t layers_ = 0;  // layers alive
+  int idleFlushes_ = 0;     // flushes since a layer's pixels were last let go
   Band alone_;  // the loop thread's, composing a frame by itself
   std::unique_ptr<Helpers> helpers_;
 };
