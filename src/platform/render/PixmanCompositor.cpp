@@ -9,6 +9,9 @@
 // saves.
 #include <SDL_rect.h>
 #include <pixman.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -151,8 +154,14 @@ int composeThreads() {
     const int n = std::atoi(v);
     if (n >= 1) return std::min(n, 16);
   }
-  const unsigned hw = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(hw, 1u, 4u));
+  unsigned cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+  // The cores this process may run on (a container or `taskset` may give it fewer than the machine's).
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) cores = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
 // Threads that each compose one band of a frame while the loop composes the first, then wait for
