@@ -511,6 +511,35 @@ TEST_F(Render, AScreenPreparedToShowSoonKeepsItsArtOverThoseQueuedBefore) {
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the one for later was let go";
 }
 
+// A board about to show with no words yet has the fonts of its fields made ready, once for each
+// style, box and scale; a screen merely prepared ahead does not (that would cost the loader).
+TEST_F(Render, TheEmptyFieldsOfAScreenAboutToShowHaveTheirFontsMadeReadyOnceEach) {
+  Container* board = hiddenScreen(0, 0);
+  TextStyle question;
+  question.size = 36;
+  question.shrink = true;
+  TextStyle answer = question;
+  answer.size = 24;
+  for (const TextStyle& s : {question, answer, answer})  // two answers alike
+    add(std::make_unique<TextField>(300, 60, s), 0, 0, board);
+  auto words = std::make_unique<TextField>(300, 60, answer);
+  words->setText("Amen");  // its own words warm its font
+  add(std::move(words), 0, 100, board);
+  renderer().prepareAhead(*board);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().fontsWarmed, 0u);
+  renderer().prepareSoon(*board);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().fontsWarmed, 2u);
+  board->setScale(2);  // drawn twice as big: other glyphs
+  renderer().prepareSoon(*board);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
+  renderer().prepareSoon(*board);
+  renderer().finishPreparing();
+  EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
+}
+
 // Out of sight for a while, cheap art goes, but costly art (a drawing with a filter, or one a
 // third of a phone's screen big) stays, so that it comes back without a stall.
 TEST_F(Render, CostlyArtOutlivesItsTimeOutOfSightCheapArtDoesNot) {

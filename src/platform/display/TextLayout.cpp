@@ -212,4 +212,20 @@ void draw(cairo_t* cr, const std::string& markup, const std::string& plain, cons
   g_object_unref(layout);
 }
 
+void warm(const TextStyle& style, Size box, double kx, double ky) {
+  if (box.width <= 0 || box.height <= 0 || kx <= 0 || ky <= 0) return;
+  static const std::string sample =
+      "The quick brown fox jumps over the lazy dog? THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG! "
+      "0123456789 ,.;:'\"-()";
+  static const std::string markup = escapeMarkup(sample);
+  const TextFit f = fit(markup, sample, style, box);
+  const int w = std::clamp(int(std::ceil(box.width * kx)), 1, 2048), h = std::clamp(int(std::ceil(box.height * ky)), 1, 2048);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, kx, ky);
+  draw(cr, markup, sample, style, box, f);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace platform::text

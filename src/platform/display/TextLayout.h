@@ -27,6 +27,12 @@ Rect inkArea(const TextFit& fit, Size box);
 void draw(cairo_t* cr, const std::string& markup, const std::string& plain, const TextStyle& style, Size box,
           const TextFit& fit);
 
+// Makes the calling thread's fonts ready for words in this style and box, drawn at kx, ky output
+// pixels a unit: a sample of letters, figures and marks is fitted and drawn, off screen. The first
+// words a thread sets in a font otherwise pay for loading its face and fallbacks and measuring and
+// rendering its glyphs at each size tried (most of 10 ms for a board of new words at 1080x1920).
+void warm(const TextStyle& style, Size box, double kx, double ky);
+
 // The font description string used for a style's font ("Quicksand Bold" -> Quicksand with
 // DejaVu Sans behind it; serif families fall back to DejaVu Serif).
 std::string fontFamilies(const std::string& font);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <cstdio>
 #include <unordered_set>
 
 #include "platform/display/Container.h"
@@ -183,6 +184,7 @@ RenderStats SdlCanvas::stats() const {
   s.layersKept = layersKept_;
   s.layersHeld = runs_.size();
   s.bands = c_->bands();
+  s.fontsWarmed = fontsWarmed_;
   return s;
 }
 
@@ -444,7 +446,10 @@ void SdlCanvas::prepareAhead(DisplayObject& root, bool soon) {
   // (a screen about to show before everything queued).
   std::vector<Pending> more;
   auto add = [&](auto& self, DisplayObject& o) -> void {
-    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o, soon});
+    // On a screen about to show, fields with no words yet are queued too: their fonts are made
+    // ready (warmFonts).
+    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o) || (soon && dynamic_cast<const TextField*>(&o)))
+      more.push_back({o.lifeToken(), &o, soon});
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) self(self, *ch);
   };
@@ -468,7 +473,10 @@ void SdlCanvas::prepareSome(Duration budget) {
     if (p.life.expired()) continue;
     soonNow_ = p.soon;
     if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
-    p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
+    if (auto* text = dynamic_cast<const TextField*>(p.object); text && text->markup().empty())
+      warmFonts(*text, p.object->worldTransform());
+    else
+      p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
     if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
@@ -783,6 +791,26 @@ SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
     e.life = life;
   }
   return e;
+}
+
+// A field of a screen about to show that has no words yet (a board waiting for its first
+// question) gets its fonts ready on this thread, once for each style, box and scale, so that its
+// first words are set and drawn at the cost of later ones: the first words of a font on this
+// thread otherwise pay for loading it and its glyphs at each size tried (the first frame of a
+// game took 15-17 ms at 1080x1920 instead of 10).
+void SdlCanvas::warmFonts(const TextField& text, const Transform& world) {
+  const Decomposed d = decompose(world);
+  const double kx = d.sx, ky = std::abs(d.sy);
+  if (kx <= 0 || ky <= 0) return;
+  const TextStyle& s = text.style();
+  const Size box = text.boxSize();
+  char key[96];
+  std::snprintf(key, sizeof key, "|%g|%g|%d%d|%gx%g@%.3f,%.3f", s.size, s.minSize, s.shrink ? 1 : 0, s.wrap ? 1 : 0,
+                box.width, box.height, kx, ky);
+  if (!warmed_.insert(s.font + key).second) return;
+  PerfLog::Section timed("raster");
+  text::warm(s, box, kx, ky);
+  ++fontsWarmed_;
 }
 
 void SdlCanvas::drawText(const TextField& text, const Transform& world, double alpha, Color tint) {

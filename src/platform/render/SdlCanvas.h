@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <string>
 #include <vector>
 
 #include "platform/display/Canvas.h"
@@ -142,6 +144,7 @@ class SdlCanvas final : public Canvas {
   bool isMask(const DisplayObject* o) const;
   bool culled(const Rect& local, const Transform& world) const;
   void applyClip();
+  void warmFonts(const TextField& text, const Transform& world);
   void drawTexture(Compositor::Texture* tex, int w, int h, bool opaque, const Rect& local, const Transform& world,
                    double alpha, Color tint);
 
@@ -205,6 +208,8 @@ class SdlCanvas final : public Canvas {
   int maxTexture_ = 4096;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterised_ = 0;
+  std::unordered_set<std::string> warmed_;  // text styles, boxes and scales whose fonts are ready
+  std::uint64_t fontsWarmed_ = 0;
   std::uint64_t preparedSeq_ = 0;  // counts what was made ahead, in order
   std::uint64_t drawCalls_ = 0;
   std::size_t textures_ = 0, bytes_ = 0;
