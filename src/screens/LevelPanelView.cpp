@@ -61,7 +61,10 @@ void LevelPanelView::slideUp() {
     sound_->playIntroSound();
     sound_->prepareInGameSound();
   }
-  slide_.up(*this, [this] { wireButtons(); });
+  slide_.up(*this, [this] {
+    wireButtons();
+    if (panels_) panels_->levelPanelUp();
+  });
 }
 
 void LevelPanelView::slideDown(std::function<void()> action) {

@@ -75,10 +75,13 @@ void Panels::showLevelPanel() {
   if (tracking_) tracking_->changeScene("Level", true);
   if (panelBG_) panelBG_->level();
   if (levelPanel_) levelPanel_->slideUp();
-  // The board comes next: its art is kept ready, and the fonts of its question, answers and
-  // counts are made ready on the loop while the player picks a level (the first words set in a
-  // font otherwise cost the first frame of the game most of 10 ms).
-  prepareSoon(gameView_);
+}
+
+void Panels::levelPanelUp() {
+  // The board comes next: the fonts of its question, answers and counts are made ready while the
+  // player picks a level (the first words set in a font otherwise cost the first frame of the
+  // game most of 10 ms).
+  if (gameView_ && gameView_->parent()) platform::Runtime::current().renderer().prepareWords(*gameView_);
 }
 
 void Panels::prepareLevelPanel() {

@@ -51,6 +51,8 @@ class Panels : public VezurIzavur, public SingleInstance<Panels> {
   void prepareEndPanel();
   // Zibbo has taken off from the menu: the level card comes up when he has gone.
   void prepareLevelPanel();
+  // The level card is up, waiting for a level: the board comes next.
+  void levelPanelUp();
   // Slides the named panels away: "help", "pause", "info", "level", "end", "gameOver", "shop".
   void closePanel(const std::string& name);
 

@@ -511,9 +511,9 @@ TEST_F(Render, AScreenPreparedToShowSoonKeepsItsArtOverThoseQueuedBefore) {
   EXPECT_EQ(renderer().stats().rasterised, 4u) << "the one for later was let go";
 }
 
-// A board about to show with no words yet has the fonts of its fields made ready, once for each
-// style, box and scale; a screen merely prepared ahead does not (that would cost the loader).
-TEST_F(Render, TheEmptyFieldsOfAScreenAboutToShowHaveTheirFontsMadeReadyOnceEach) {
+// A board waiting for its first words has the fonts of its fields made ready, once for each
+// style, box and scale, when asked; preparing its art does not (that would cost the loader).
+TEST_F(Render, FieldsWaitingForWordsHaveTheirFontsMadeReadyOnceEachWhenAsked) {
   Container* board = hiddenScreen(0, 0);
   TextStyle question;
   question.size = 36;
@@ -523,19 +523,20 @@ TEST_F(Render, TheEmptyFieldsOfAScreenAboutToShowHaveTheirFontsMadeReadyOnceEach
   for (const TextStyle& s : {question, answer, answer})  // two answers alike
     add(std::make_unique<TextField>(300, 60, s), 0, 0, board);
   auto words = std::make_unique<TextField>(300, 60, answer);
-  words->setText("Amen");  // its own words warm its font
+  words->setText("Amen");  // its own words make its font ready
   add(std::move(words), 0, 100, board);
   renderer().prepareAhead(*board);
+  renderer().prepareSoon(*board);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().fontsWarmed, 0u);
-  renderer().prepareSoon(*board);
+  renderer().prepareWords(*board);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().fontsWarmed, 2u);
   board->setScale(2);  // drawn twice as big: other glyphs
-  renderer().prepareSoon(*board);
+  renderer().prepareWords(*board);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
-  renderer().prepareSoon(*board);
+  renderer().prepareWords(*board);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
 }

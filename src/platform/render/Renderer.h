@@ -29,7 +29,7 @@ struct RenderStats {
   std::uint64_t layersKept = 0;    // layers drawn and kept, in all
   std::size_t layersHeld = 0;      // layers held now
   int bands = 1;                   // threads that composed the last frame, each a band of it
-  std::uint64_t fontsWarmed = 0;   // text styles made ready for words to come, in all (prepareSoon)
+  std::uint64_t fontsWarmed = 0;   // text styles made ready for words to come, in all (prepareWords)
 };
 
 // Draws the stage. Two kinds: a window on screen, and a headless one that renders the same
@@ -63,9 +63,12 @@ class Renderer {
   virtual void prepareAhead(DisplayObject& root) { prepare(root); }
   // The same for a screen about to show: queued before the rest, and its art kept over all else
   // prepared when memory runs short (what is prepared ahead is otherwise let go the last queued
-  // first, since screens are queued at loading in the order they come). Its fields that have no
-  // words yet get their fonts ready on the loop's thread for the words to come.
+  // first, since screens are queued at loading in the order they come).
   virtual void prepareSoon(DisplayObject& root) { prepareAhead(root); }
+  // The subtree's fields that have no words yet get their fonts ready on the loop's thread for
+  // the words to come, after what is queued: each is laid out and drawn off screen with a sample
+  // of letters, once a style, box and scale (a few milliseconds each, one a turn).
+  virtual void prepareWords(DisplayObject& root) { (void)root; }
   virtual bool preparing() const { return false; }
   virtual void prepareSome(Duration budget) { (void)budget; }
   // Everything queued, now (time that is not real has no frames to keep moving).

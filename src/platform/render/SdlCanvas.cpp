@@ -441,15 +441,25 @@ void SdlCanvas::touchShown(Stage& stage) {
       if (used.count(s.tex)) s.lastUsed = frame_;
 }
 
+void SdlCanvas::prepareWords(DisplayObject& root) {
+  // After the art queued (the queue is taken from its back), a field at a time.
+  std::vector<Pending> fields;
+  auto add = [&](auto& self, DisplayObject& o) -> void {
+    if (auto* text = dynamic_cast<TextField*>(&o); text && text->markup().empty())
+      fields.push_back({o.lifeToken(), &o, false});
+    if (Container* c = o.asContainer())
+      for (const auto& ch : c->children()) self(self, *ch);
+  };
+  add(add, root);
+  ahead_.insert(ahead_.begin(), fields.begin(), fields.end());
+}
+
 void SdlCanvas::prepareAhead(DisplayObject& root, bool soon) {
   // Flattened now, parents first; rasterised in that order at their size when their turn comes
   // (a screen about to show before everything queued).
   std::vector<Pending> more;
   auto add = [&](auto& self, DisplayObject& o) -> void {
-    // On a screen about to show, fields with no words yet are queued too: their fonts are made
-    // ready (warmFonts).
-    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o) || (soon && dynamic_cast<const TextField*>(&o)))
-      more.push_back({o.lifeToken(), &o, soon});
+    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o, soon});
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) self(self, *ch);
   };
@@ -467,16 +477,26 @@ void SdlCanvas::prepareSome(Duration budget) {
   takeFinishedRasters(budget);
   // At least one object a call, however small the budget: one raster cannot be split. Drawings
   // go to the worker, which costs nothing here.
+  bool worked = false;
   while (!ahead_.empty()) {
     const Pending p = ahead_.back();
-    ahead_.pop_back();
-    if (p.life.expired()) continue;
+    if (p.life.expired()) {
+      ahead_.pop_back();
+      continue;
+    }
     soonNow_ = p.soon;
-    if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
-    if (auto* text = dynamic_cast<const TextField*>(p.object); text && text->markup().empty())
+    if (auto* text = dynamic_cast<const TextField*>(p.object); text && text->markup().empty()) {
+      // Fonts made ready cost a few milliseconds each: one a turn, alone.
+      if (worked && budget != Duration::max()) break;
+      ahead_.pop_back();
       warmFonts(*text, p.object->worldTransform());
-    else
-      p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
+      if (budget != Duration::max()) break;
+      continue;
+    }
+    ahead_.pop_back();
+    worked = true;
+    if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
+    p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});
     if (budget != Duration::max() && std::chrono::steady_clock::now() - t0 >= budget) break;
   }
   dry_ = false;
@@ -793,11 +813,11 @@ SdlCanvas::ObjectRaster& SdlCanvas::objectEntry(const DisplayObject& o) {
   return e;
 }
 
-// A field of a screen about to show that has no words yet (a board waiting for its first
-// question) gets its fonts ready on this thread, once for each style, box and scale, so that its
-// first words are set and drawn at the cost of later ones: the first words of a font on this
-// thread otherwise pay for loading it and its glyphs at each size tried (the first frame of a
-// game took 15-17 ms at 1080x1920 instead of 10).
+// A field that has no words yet (a board waiting for its first question) gets its fonts ready on
+// this thread, once for each style, box and scale, so that its first words are set and drawn at
+// the cost of later ones: the first words of a font on this thread otherwise pay for loading it
+// and its glyphs at each size tried (the first frame of a game took 15-17 ms at 1080x1920
+// instead of 10).
 void SdlCanvas::warmFonts(const TextField& text, const Transform& world) {
   const Decomposed d = decompose(world);
   const double kx = d.sx, ky = std::abs(d.sy);

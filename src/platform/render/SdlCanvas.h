@@ -61,6 +61,8 @@ class SdlCanvas final : public Canvas {
   void prepare(DisplayObject& root);
   // The same, a few objects at a time (see Renderer::prepareAhead and prepareSoon).
   void prepareAhead(DisplayObject& root, bool soon = false);
+  // Fonts made ready for the words to come (see Renderer::prepareWords).
+  void prepareWords(DisplayObject& root);
   bool preparing() const { return !ahead_.empty() || !uploads_.empty() || worker_.busy(); }
   void prepareSome(Duration budget);
   void finishPreparing();

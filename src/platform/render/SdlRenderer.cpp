@@ -68,6 +68,7 @@ class HeadlessRenderer final : public Renderer {
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
   void prepareSoon(DisplayObject& root) override { canvas_->prepareAhead(root, true); }
+  void prepareWords(DisplayObject& root) override { canvas_->prepareWords(root); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
   void finishPreparing() override { canvas_->finishPreparing(); }
@@ -262,6 +263,7 @@ class WindowRenderer final : public Renderer {
   void prepare(DisplayObject& root) override { canvas_->prepare(root); }
   void prepareAhead(DisplayObject& root) override { canvas_->prepareAhead(root); }
   void prepareSoon(DisplayObject& root) override { canvas_->prepareAhead(root, true); }
+  void prepareWords(DisplayObject& root) override { canvas_->prepareWords(root); }
   bool preparing() const override { return canvas_->preparing(); }
   void prepareSome(Duration budget) override { canvas_->prepareSome(budget); }
   void finishPreparing() override { canvas_->finishPreparing(); }
