@@ -236,7 +236,7 @@ constexpr int kMinBandRows = 48;
 // Layers' pixels are kept for reuse while no more than this many are held and spare at once (the
 // canvas holds at most two), and for this many flushes after they were let go.
 constexpr std::size_t kLayersKept = 2;
-constexpr int kSpareFlushes = 300;
+constexpr int kSpareFlushes = 30;
 
 class Pixman final : public PixmanCompositor {
  public:
