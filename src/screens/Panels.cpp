@@ -20,9 +20,13 @@
 namespace vz {
 
 namespace {
+// The renderer, for a screen on the stage (null when it is not there).
+platform::Renderer* rendererFor(const platform::DisplayObject* screen) {
+  return screen && screen->parent() ? &platform::Runtime::current().renderer() : nullptr;
+}
 // A card that will show in a moment, on the stage: its art made ready again and kept.
 void prepareSoon(platform::DisplayObject* card) {
-  if (card && card->parent()) platform::Runtime::current().renderer().prepareSoon(*card);
+  if (auto* r = rendererFor(card)) r->prepareSoon(*card);
 }
 }  // namespace
 
@@ -81,7 +85,7 @@ void Panels::levelPanelUp() {
   // The board comes next: the fonts of its question, answers and counts are made ready while the
   // player picks a level (the first words set in a font otherwise cost the first frame of the
   // game most of 10 ms).
-  if (gameView_ && gameView_->parent()) platform::Runtime::current().renderer().prepareWords(*gameView_);
+  if (auto* r = rendererFor(gameView_)) r->prepareWords(*gameView_);
 }
 
 void Panels::prepareLevelPanel() {

@@ -529,16 +529,15 @@ TEST_F(Render, FieldsWaitingForWordsHaveTheirFontsMadeReadyOnceEachWhenAsked) {
   renderer().prepareSoon(*board);
   renderer().finishPreparing();
   EXPECT_EQ(renderer().stats().fontsWarmed, 0u);
-  renderer().prepareWords(*board);
-  renderer().finishPreparing();
-  EXPECT_EQ(renderer().stats().fontsWarmed, 2u);
+  auto wordsPrepared = [&] {
+    renderer().prepareWords(*board);
+    renderer().finishPreparing();
+    return renderer().stats().fontsWarmed;
+  };
+  EXPECT_EQ(wordsPrepared(), 2u);
   board->setScale(2);  // drawn twice as big: other glyphs
-  renderer().prepareWords(*board);
-  renderer().finishPreparing();
-  EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
-  renderer().prepareWords(*board);
-  renderer().finishPreparing();
-  EXPECT_EQ(renderer().stats().fontsWarmed, 4u);
+  EXPECT_EQ(wordsPrepared(), 4u);
+  EXPECT_EQ(wordsPrepared(), 4u);
 }
 
 // Out of sight for a while, cheap art goes, but costly art (a drawing with a filter, or one a

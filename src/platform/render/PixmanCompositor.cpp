@@ -546,7 +546,9 @@ class Pixman final : public PixmanCompositor {
   int bands() const override { return bands_; }
 
  private:
-  static Surface surfaceOf(Texture& t) { return Surface{t.bits.data(), t.w, t.h, t.w * 4, PIXMAN_a8r8g8b8}; }
+  static Surface surfaceOf(const Texture& t) {
+    return Surface{const_cast<std::uint32_t*>(t.bits.data()), t.w, t.h, t.w * 4, PIXMAN_a8r8g8b8};
+  }
 
   void queue(const Box& box, std::function<void(Band&, const Box&)> run) {
     if (box.empty()) return;
@@ -556,14 +558,11 @@ class Pixman final : public PixmanCompositor {
   void lay(const Texture& layer, const Rect& area, bool copied) {
     const Box box = rounded(area).cut(clip_);
     if (box.empty() || !target_.bits) return;
-    const Surface into = target_;
-    const Texture* from = &layer;
-    queue(box, [into, from, copied](Band& band, const Box& b) {
-      pixman_image_t* src = Band::source(*from);
-      if (!src) return;
-      pixman_image_composite32(copied ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, src, nullptr, band.on(into), b.x0, b.y0, 0, 0,
-                               b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-      pixman_image_unref(src);
+    // Pixel for pixel, as a snapshot is taken: through the band's own image of the layer.
+    const Surface from = surfaceOf(layer), into = target_;
+    queue(box, [from, into, copied](Band& band, const Box& b) {
+      pixman_image_composite32(copied ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, band.on(from), nullptr, band.on(into), b.x0, b.y0,
+                               0, 0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     });
   }
   static void dropMirrors(Texture& t) {

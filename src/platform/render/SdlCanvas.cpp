@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/display/Container.h"
@@ -441,29 +441,37 @@ void SdlCanvas::touchShown(Stage& stage) {
       if (used.count(s.tex)) s.lastUsed = frame_;
 }
 
-void SdlCanvas::prepareWords(DisplayObject& root) {
-  // After the art queued (the queue is taken from its back), a field at a time.
-  std::vector<Pending> fields;
+// The subtree flattened, parents first: what `wanted` picks, to be queued.
+template <typename Wanted>
+std::vector<SdlCanvas::Pending> SdlCanvas::flatten(DisplayObject& root, Wanted&& wanted, bool soon, bool words) {
+  std::vector<Pending> out;
   auto add = [&](auto& self, DisplayObject& o) -> void {
-    if (auto* text = dynamic_cast<TextField*>(&o); text && text->markup().empty())
-      fields.push_back({o.lifeToken(), &o, false});
+    if (wanted(o)) out.push_back({o.lifeToken(), &o, soon, words});
     if (Container* c = o.asContainer())
       for (const auto& ch : c->children()) self(self, *ch);
   };
   add(add, root);
+  return out;
+}
+
+void SdlCanvas::prepareWords(DisplayObject& root) {
+  // After the art queued (the queue is taken from its back), a field at a time.
+  const auto fields = flatten(
+      root,
+      [](DisplayObject& o) {
+        auto* text = dynamic_cast<TextField*>(&o);
+        return text && text->markup().empty();
+      },
+      false, true);
   ahead_.insert(ahead_.begin(), fields.begin(), fields.end());
 }
 
 void SdlCanvas::prepareAhead(DisplayObject& root, bool soon) {
-  // Flattened now, parents first; rasterised in that order at their size when their turn comes
-  // (a screen about to show before everything queued).
-  std::vector<Pending> more;
-  auto add = [&](auto& self, DisplayObject& o) -> void {
-    if (!o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o)) more.push_back({o.lifeToken(), &o, soon});
-    if (Container* c = o.asContainer())
-      for (const auto& ch : c->children()) self(self, *ch);
-  };
-  add(add, root);
+  // Rasterised in the order of drawing at their size when their turn comes (a screen about to
+  // show before everything queued).
+  const auto more = flatten(
+      root, [](DisplayObject& o) { return !o.drawnArea().empty() || dynamic_cast<const Symbol*>(&o); }, soon,
+      false);
   ahead_.insert(soon ? ahead_.end() : ahead_.begin(), more.rbegin(), more.rend());
 }
 
@@ -477,23 +485,23 @@ void SdlCanvas::prepareSome(Duration budget) {
   takeFinishedRasters(budget);
   // At least one object a call, however small the budget: one raster cannot be split. Drawings
   // go to the worker, which costs nothing here.
+  const bool paced = budget != Duration::max();
   bool worked = false;
   while (!ahead_.empty()) {
     const Pending p = ahead_.back();
-    if (p.life.expired()) {
-      ahead_.pop_back();
-      continue;
-    }
-    soonNow_ = p.soon;
-    if (auto* text = dynamic_cast<const TextField*>(p.object); text && text->markup().empty()) {
-      // Fonts made ready cost a few milliseconds each: one a turn, alone.
-      if (worked && budget != Duration::max()) break;
-      ahead_.pop_back();
-      warmFonts(*text, p.object->worldTransform());
-      if (budget != Duration::max()) break;
-      continue;
-    }
+    const auto* field = p.words && !p.life.expired() ? static_cast<const TextField*>(p.object) : nullptr;
+    // Fonts made ready cost a few milliseconds each: one a turn, alone. A field given words
+    // meanwhile is drawn as any other.
+    const bool warm = field && field->markup().empty();
+    if (warm && paced && worked) break;
     ahead_.pop_back();
+    if (p.life.expired()) continue;
+    soonNow_ = p.soon;
+    if (warm) {
+      warmFonts(*field, p.object->worldTransform());
+      if (paced) break;
+      continue;
+    }
     worked = true;
     if (auto* sym = dynamic_cast<const Symbol*>(p.object); sym && rasteriseElsewhere(*sym)) continue;
     p.object->draw(*this, p.object->worldTransform(), 1.0, Color{});

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/display/Canvas.h"
@@ -116,9 +116,12 @@ class SdlCanvas final : public Canvas {
   };
   struct Pending {
     std::weak_ptr<void> life;
-    DisplayObject* object;
-    bool soon = false;  // of a screen about to show (Renderer::prepareSoon)
+    DisplayObject* object = nullptr;
+    bool soon = false;   // of a screen about to show (Renderer::prepareSoon)
+    bool words = false;  // a field whose fonts are made ready (Renderer::prepareWords)
   };
+  template <typename Wanted>
+  std::vector<Pending> flatten(DisplayObject& root, Wanted&& wanted, bool soon, bool words);
   // The rank of art prepared now among what is prepared: the higher, the sooner it is let go.
   std::uint64_t preparedRank() { return soonNow_ ? 0 : ++preparedSeq_; }
   bool soonNow_ = false;  // preparing a screen about to show
